@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <OrvaneKit/platform/Archive.h>
 #include <OrvaneKit/platform/Value.h>
 
 namespace orvane {
@@ -33,6 +34,10 @@ class ORVANE_EXPORT OrvaneKitTQError {
   /// Throws `InvalidArgumentException` for an empty domain.
   OrvaneKitTQError(std::string domain, int code, Dictionary userInfo = {});
 
+  /// Read what `encodeWithCoder` wrote. Both throw `InvalidArchiveException` for anything else.
+  explicit OrvaneKitTQError(const KeyedCoder& coder);
+  explicit OrvaneKitTQError(SequentialUnarchiver& coder);
+
   /// For an empty domain, logs a line and answers none.
   static std::optional<OrvaneKitTQError> errorWithDomain(std::string domain, int code, Dictionary userInfo = {});
 
@@ -49,6 +54,10 @@ class ORVANE_EXPORT OrvaneKitTQError {
   std::string description() const;
 
   std::optional<std::string> _builtInLocalizedDescription() const;
+
+  /// User information that holds a shared object cannot be archived.
+  void encodeWithCoder(KeyedCoder& coder) const;
+  void encodeWithCoder(SequentialArchiver& coder) const;
 
   friend bool operator==(const OrvaneKitTQError&, const OrvaneKitTQError&) = default;
 

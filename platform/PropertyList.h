@@ -22,7 +22,8 @@ Value readTextPropertyList(std::string_view text, std::string* error = nullptr);
 /// kind of value or a text that XML cannot carry, or is nested too deeply.
 std::optional<std::string> writeXMLPropertyList(const Value& list);
 
-/// The old style, in ASCII. A set is written as an array, and what else the style lacks as its description.
+/// The old style, in ASCII. A set is written as an array, what else the style lacks as its description, and a byte that
+/// is not UTF-8 as "?".
 std::string writeTextPropertyList(const Value& list);
 
 /// The old style without the outer braces: one "key = value;" for each entry.

@@ -1,0 +1,31 @@
+#include "platform/PropertyList.h"
+
+#include <OrvaneKit/platform/Encoding.h>
+
+#include "platform/Text.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::string_view kUTF8Mark = "\xEF\xBB\xBF";
+
+/// Old-style data starts with "<" too, but holds nothing but hexadecimal digits.
+bool isXML(std::string_view text) {
+  if (!text.starts_with('<')) return false;
+  const std::size_t end = text.find_first_not_of(concat("0123456789abcdefABCDEF", kWhiteSpace), 1);
+  return end == text.npos || text[end] != '>';
+}
+
+}  // namespace
+
+Value readPropertyList(std::string_view bytes, std::string* error) {
+  if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) {
+    const std::optional<std::string> text = decodeText(bytes, Encoding::utf16);
+    if (text && !isXML(trim(*text))) return readTextPropertyList(*text, error);
+    return readXMLPropertyList(bytes, error);
+  }
+  if (bytes.starts_with(kUTF8Mark)) bytes.remove_prefix(kUTF8Mark.size());
+  return isXML(trim(bytes)) ? readXMLPropertyList(trim(bytes), error) : readTextPropertyList(bytes, error);
+}
+
+}  // namespace orvane

@@ -34,6 +34,9 @@ Data mapFile(const std::string& path);
 /// may read the new file.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
+/// Returns once the name `path`, as its folder lists it, has reached the disk.
+void syncFolderOf(const std::string& path);
+
 /// The permissions of a new folder, before the process's umask.
 enum class FolderAccess : unsigned { ordinary = 0777, userOnly = 0700 };
 
@@ -64,7 +67,8 @@ bool removeTree(const std::string& path);
 /// `destination`, and nothing is left there after a failure.
 void copyTree(const std::string& source, const std::string& destination);
 
-/// Moves a file or a folder, also to another file system. Nothing may exist at `destination`.
+/// Moves a file or a folder; nothing may exist at `destination`. Between file systems, the source is removed only
+/// once its copy is on the disk, and the copy stays even if that removal fails.
 void moveTree(const std::string& source, const std::string& destination);
 
 /// `path` as seen from the root instead of from the working folder; unchanged when there is none. Never throws.

@@ -7,6 +7,9 @@
 
 namespace orvane {
 
+/// "/a" for "/a//"; "/" stays. The view is a prefix of `path`.
+std::string_view removingTrailingSlashes(std::string_view path);
+
 /// "b" for "/a/b" and for "/a/b/"; "/" for "/". The view lies within `path`.
 std::string_view lastPathComponent(std::string_view path);
 

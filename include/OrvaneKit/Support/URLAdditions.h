@@ -15,7 +15,7 @@ ORVANE_EXPORT int OrvaneKitclassicPortForScheme(std::string_view scheme);
 /// Parses `text` without the white space around it and with "%20" for each space within; none when it is no URL.
 ORVANE_EXPORT std::optional<URL> OrvaneKitURLWithDirtyString(std::string_view text);
 
-/// The URL of the escaped `uri` ("/" when empty) on `host`, which must bring its own brackets if it is an IPv6
+/// The URL of the escaped `uri`, which gets a leading "/" if it has none, on `host`, in brackets if that is an IPv6
 /// address. A port that is 0 or the scheme's classic one is left out. None when the pieces make no URL.
 ORVANE_EXPORT std::optional<URL> OrvaneKitURLWithScheme(std::string_view scheme, std::string_view host, int port,
                                                         std::string_view uri = {});

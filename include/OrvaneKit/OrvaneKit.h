@@ -1,6 +1,7 @@
 // Everything that OrvaneKit offers to applications.
 #pragma once
 
+#include <OrvaneKit/InterThreadMessaging/InterThreadMessaging.h>
 #include <OrvaneKit/Support/Base64.h>
 #include <OrvaneKit/Support/CollectionAdditions.h>
 #include <OrvaneKit/Support/MD5.h>
@@ -12,6 +13,8 @@
 #include <OrvaneKit/async/ErrorDomains.h>
 #include <OrvaneKit/async/OrvaneKitTQAddress.h>
 #include <OrvaneKit/async/OrvaneKitTQError.h>
+#include <OrvaneKit/async/OrvaneKitTQEvent.h>
+#include <OrvaneKit/async/OrvaneKitTQOperation.h>
 #include <OrvaneKit/platform/Archive.h>
 #include <OrvaneKit/platform/Data.h>
 #include <OrvaneKit/platform/Date.h>
@@ -19,7 +22,10 @@
 #include <OrvaneKit/platform/Exception.h>
 #include <OrvaneKit/platform/Export.h>
 #include <OrvaneKit/platform/FileHandle.h>
+#include <OrvaneKit/platform/Guarded.h>
 #include <OrvaneKit/platform/NotificationCenter.h>
+#include <OrvaneKit/platform/RunLoop.h>
+#include <OrvaneKit/platform/RunLoopSource.h>
 #include <OrvaneKit/platform/Thread.h>
 #include <OrvaneKit/platform/URL.h>
 #include <OrvaneKit/platform/Value.h>

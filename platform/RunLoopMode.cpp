@@ -1,0 +1,125 @@
+#include "platform/RunLoopMode.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace orvane {
+namespace {
+
+int checked(int result, const char* call) {
+  if (result < 0) throw std::system_error(errno, std::generic_category(), call);
+  return result;
+}
+
+}  // namespace
+
+RunLoopMode::~RunLoopMode() {
+  if (_epoll >= 0) close(_epoll);
+  if (_wakeEvent >= 0) close(_wakeEvent);
+}
+
+void RunLoopMode::add(const std::shared_ptr<RunLoopSource>& source) {
+  if (_members.contains(source.get())) return;
+  if (source->_descriptor >= 0) {
+    openDescriptors();
+    watch(source->_descriptor, source.get());
+    ++_watchedCount;
+  }
+  Member& member = _members[source.get()] = {source};
+  if (source->_signalled) putInLine(member);
+}
+
+void RunLoopMode::remove(const RunLoopSource& source) {
+  const auto found = _members.find(&source);
+  if (found == _members.end()) return;
+  if (source._descriptor >= 0) {
+    epoll_ctl(_epoll, EPOLL_CTL_DEL, source._descriptor, nullptr);
+    --_watchedCount;
+  }
+  if (const auto place = found->second.placeInLine) _line.erase(*place);
+  _members.erase(found);
+}
+
+void RunLoopMode::sourceWasSignalled(const RunLoopSource& source) {
+  if (const auto found = _members.find(&source); found != _members.end()) putInLine(found->second);
+}
+
+std::shared_ptr<RunLoopSource> RunLoopMode::takeReadySource(std::unique_lock<std::mutex>& lock) {
+  constexpr int kMostBetweenPolls = 32;
+  if (++_takenSincePoll > kMostBetweenPolls) poll(lock, std::chrono::milliseconds::zero());
+
+  std::shared_ptr<RunLoopSource> source;
+  while (!source && !_line.empty()) {
+    Member& member = *_line.front();
+    _line.pop_front();
+    member.placeInLine.reset();
+    // A run in another mode may have answered the signal meanwhile.
+    const bool wasSignalled = member.source->_signalled.exchange(false);
+    if (std::exchange(member.isReadable, false) || wasSignalled) source = member.source;
+  }
+  updateWakeEvent();
+  return source;
+}
+
+void RunLoopMode::poll(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout) {
+  _takenSincePoll = 0;
+  const int milliseconds = _line.empty() ? static_cast<int>(timeout.count()) : 0;
+  if (milliseconds == 0 && _watchedCount == 0) return;
+  openDescriptors();
+
+  std::array<epoll_event, 16> events;
+  _isSleeping = milliseconds != 0;
+  updateWakeEvent();
+  lock.unlock();
+  const int count = epoll_wait(_epoll, events.data(), events.size(), milliseconds);
+  const int error = errno;
+  lock.lock();
+  _isSleeping = false;
+  if (count < 0 && error != EINTR) throw std::system_error(error, std::generic_category(), "epoll_wait");
+
+  for (int i = 0; i < count; ++i) {
+    const auto found = _members.find(static_cast<const RunLoopSource*>(events[i].data.ptr));
+    if (found == _members.end()) continue;
+    found->second.isReadable = true;
+    putInLine(found->second);
+  }
+}
+
+int RunLoopMode::exportDescriptor() {
+  openDescriptors();
+  _isExported = true;
+  updateWakeEvent();
+  return _epoll;
+}
+
+void RunLoopMode::putInLine(Member& member) {
+  if (!member.placeInLine) member.placeInLine = _line.insert(_line.end(), &member);
+  updateWakeEvent();
+}
+
+void RunLoopMode::openDescriptors() {
+  if (_epoll < 0) _epoll = checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1");
+  if (_wakeEvent >= 0) return;
+  _wakeEvent = checked(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "eventfd");
+  watch(_wakeEvent, nullptr);
+}
+
+void RunLoopMode::watch(int descriptor, const RunLoopSource* source) const {
+  epoll_event event = {.events = EPOLLIN, .data = {.ptr = const_cast<RunLoopSource*>(source)}};
+  checked(epoll_ctl(_epoll, EPOLL_CTL_ADD, descriptor, &event), "epoll_ctl");
+}
+
+void RunLoopMode::updateWakeEvent() {
+  const bool wanted = !_line.empty() && (_isSleeping || _isExported);
+  if (std::exchange(_wakeEventIsSet, wanted) == wanted) return;
+  eventfd_t count = 1;
+  wanted ? eventfd_write(_wakeEvent, count) : eventfd_read(_wakeEvent, &count);
+}
+
+}  // namespace orvane

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include <OrvaneKit/platform/Encoding.h>
 
@@ -41,7 +42,8 @@ class Writer {
         return writeElement("string", value.asString());
       case Value::Kind::date: {
         const std::string text = value.asDate().isoText();
-        return Date::fromISOText(text) && writeElement("date", text);
+        const Date whole(std::floor(value.asDate().secondsSince1970()));
+        return Date::fromISOText(text) == whole && writeElement("date", text);
       }
       case Value::Kind::data:
         return writeElement("data", encodeBase64(value.asData().view()));

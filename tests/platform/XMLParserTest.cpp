@@ -1,0 +1,90 @@
+#include <gmock/gmock.h>
+
+#include "platform/Text.h"
+#include "platform/XMLParser.h"
+#include "tests/harness/Repeated.h"
+
+namespace orvane {
+namespace {
+
+using testing::HasSubstr;
+
+struct Transcript : XMLHandler {
+  void startElement(std::string_view name, std::span<const XMLAttribute> attributes) override {
+    if (name == "refused") throw XMLRefusal("not wanted");
+    if (name == "broken") throw std::logic_error("a handler's mistake");
+    append(text, '(', name);
+    for (const XMLAttribute& attribute : attributes) append(text, ' ', attribute.name, '=', attribute.value);
+    text += '|';
+  }
+  void endElement(std::string_view name) override { append(text, '|', name, ')'); }
+  void characters(std::string_view piece) override { text += piece; }
+  void startCDATA() override { text += '['; }
+  void endCDATA() override { text += ']'; }
+  void comment(std::string_view words) override { append(text, '#', words, '#'); }
+  void processingInstruction(std::string_view target, std::string_view data) override {
+    append(text, '?', target, ':', data, '?');
+  }
+  void documentType(std::string_view name) override { append(text, '!', name); }
+
+  std::string text;
+};
+
+std::string outcomeOf(std::string_view document, const XMLOptions& options = {}) {
+  Transcript transcript;
+  const std::optional<XMLError> error = parseXML(document, transcript, options);
+  return error ? "error: " + error->description : transcript.text;
+}
+
+TEST(XMLParser, ReportsEveryPartInOrder) {
+  EXPECT_EQ(outcomeOf("<!DOCTYPE a [<!ENTITY e 'E'>]><?p d?><a z='1' y='&lt;'>x&amp;&e;<!--c--><![CDATA[<b>]]></a>"),
+            "!a?p:d?(a z=1 y=<|x&E#c#[<b>]|a)");
+}
+
+TEST(XMLParser, ResolvesNamespacesAndOverridesTheEncodingOnlyWhenAsked) {
+  constexpr char kPrefixed[] = "<d:a xmlns:d='DAV:' d:k='v'/>";
+  EXPECT_EQ(outcomeOf(kPrefixed), "(d:a xmlns:d=DAV: d:k=v||d:a)");
+  EXPECT_EQ(outcomeOf(kPrefixed, {.namespaceSeparator = '\f'}), "(DAV:\fa DAV:\fk=v||DAV:\fa)");
+
+  constexpr char kMislabelled[] = "<?xml version='1.0' encoding='UTF-8'?><a>\xE9</a>";
+  EXPECT_THAT(outcomeOf(kMislabelled), HasSubstr("error"));
+  EXPECT_EQ(outcomeOf(kMislabelled, {.encoding = "ISO-8859-1"}), "(a|é|a)");
+}
+
+TEST(XMLParser, StopsAtAnErrorAndTellsWhere) {
+  Transcript transcript;
+  const XMLError error = parseXML("<a>\n\n  <b></c></a>", transcript).value();
+  EXPECT_EQ(error.description, "mismatched tag");
+  EXPECT_EQ(error.line, 3U);
+  EXPECT_EQ(error.position, 7U);
+  EXPECT_NE(error.status, 0);
+
+  transcript.text.clear();
+  EXPECT_EQ(parseXML("<a><refused/><b/></a>", transcript).value().description, "not wanted");
+  EXPECT_EQ(transcript.text, "(a|");
+  EXPECT_THROW(outcomeOf("<a><broken/></a>"), std::logic_error);
+  EXPECT_EQ(outcomeOf({}), "error: no element found");
+}
+
+TEST(XMLParser, RefusesHostileDocuments) {
+  const auto withEntities = [](int count, int references) {
+    std::string document = "<!DOCTYPE a [<!ENTITY e0 'some text'>";
+    for (int i = 1; i <= count; ++i) {
+      append(document, "<!ENTITY e", i, " '", repeated(concat("&e", i - 1, ';'), references), "'>");
+    }
+    return concat(document, "]><a>&e", count, ";</a>");
+  };
+  EXPECT_THAT(outcomeOf(withEntities(12, 10)), HasSubstr("error: limit on input amplification"));
+  EXPECT_EQ(outcomeOf(withEntities(100'000, 1)), "error: too many entities are declared");
+  EXPECT_EQ(outcomeOf(repeated("<a>", 100'000)), "error: elements are nested too deeply");
+  EXPECT_THAT(outcomeOf("<!DOCTYPE a [<!ENTITY e SYSTEM '/etc/passwd'>]><a>&e;</a>"), HasSubstr("external entity"));
+  EXPECT_EQ(outcomeOf("<!DOCTYPE a SYSTEM 'a.dtd'><a>&e;</a>"), "error: undefined entity &e;");
+}
+
+TEST(XMLParser, LosesNothingOfADocumentThatGoesInPieces) {
+  const std::string text = repeated("€", 6'000'000);
+  EXPECT_TRUE(outcomeOf(concat("<a>", text, "</a>")) == concat("(a|", text, "|a)"));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -23,7 +23,9 @@
 #include <OrvaneKit/platform/Export.h>
 #include <OrvaneKit/platform/FileHandle.h>
 #include <OrvaneKit/platform/Guarded.h>
+#include <OrvaneKit/platform/HTTPMessage.h>
 #include <OrvaneKit/platform/NotificationCenter.h>
+#include <OrvaneKit/platform/Proxies.h>
 #include <OrvaneKit/platform/RunLoop.h>
 #include <OrvaneKit/platform/RunLoopSource.h>
 #include <OrvaneKit/platform/Thread.h>

@@ -1,6 +1,12 @@
 // Everything that OrvaneKit offers to applications.
 #pragma once
 
+#include <OrvaneKit/DAVRequest/DAVAuthStore.h>
+#include <OrvaneKit/DAVRequest/DAVConstants.h>
+#include <OrvaneKit/DAVRequest/DAVResponseBodyReader.h>
+#include <OrvaneKit/DAVRequest/DAVSessionDelegates.h>
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVSession.h>
 #include <OrvaneKit/InterThreadMessaging/InterThreadMessaging.h>
 #include <OrvaneKit/Support/Base64.h>
 #include <OrvaneKit/Support/CollectionAdditions.h>

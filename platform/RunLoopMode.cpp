@@ -6,18 +6,11 @@
 
 #include <array>
 #include <cerrno>
-#include <system_error>
 #include <utility>
 
+#include "platform/SystemCall.h"
+
 namespace orvane {
-namespace {
-
-int checked(int result, const char* call) {
-  if (result < 0) throw std::system_error(errno, std::generic_category(), call);
-  return result;
-}
-
-}  // namespace
 
 RunLoopMode::~RunLoopMode() {
   if (_epoll >= 0) close(_epoll);
@@ -81,7 +74,7 @@ void RunLoopMode::poll(std::unique_lock<std::mutex>& lock, std::chrono::millisec
   const int error = errno;
   lock.lock();
   _isSleeping = false;
-  if (count < 0 && error != EINTR) throw std::system_error(error, std::generic_category(), "epoll_wait");
+  if (count < 0 && error != EINTR) throwSystemError("epoll_wait", error);
 
   for (int i = 0; i < count; ++i) {
     const auto found = _members.find(static_cast<const RunLoopSource*>(events[i].data.ptr));
@@ -104,15 +97,15 @@ void RunLoopMode::putInLine(Member& member) {
 }
 
 void RunLoopMode::openDescriptors() {
-  if (_epoll < 0) _epoll = checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1");
+  if (_epoll < 0) _epoll = checkedCall("epoll_create1", [] { return epoll_create1(EPOLL_CLOEXEC); });
   if (_wakeEvent >= 0) return;
-  _wakeEvent = checked(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "eventfd");
+  _wakeEvent = checkedCall("eventfd", [] { return eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); });
   watch(_wakeEvent, nullptr);
 }
 
 void RunLoopMode::watch(int descriptor, const RunLoopSource* source) const {
   epoll_event event = {.events = EPOLLIN, .data = {.ptr = const_cast<RunLoopSource*>(source)}};
-  checked(epoll_ctl(_epoll, EPOLL_CTL_ADD, descriptor, &event), "epoll_ctl");
+  checkedCall("epoll_ctl", [&] { return epoll_ctl(_epoll, EPOLL_CTL_ADD, descriptor, &event); });
 }
 
 void RunLoopMode::updateWakeEvent() {

@@ -2,19 +2,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include <OrvaneKit/platform/RunLoop.h>
+
+#include "platform/SystemCall.h"
 
 namespace orvane {
 namespace {
 
 int openTimerDescriptor() {
-  const int descriptor = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-  if (descriptor < 0) throw std::system_error(errno, std::generic_category(), "timerfd_create");
-  return descriptor;
+  return checkedCall("timerfd_create", [] { return timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK); });
 }
 
 /// A delay of zero stops the timer.

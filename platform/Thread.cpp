@@ -3,12 +3,12 @@
 
 #include <atomic>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include <OrvaneKit/platform/Thread.h>
 
+#include "platform/SystemCall.h"
 #include "platform/Text.h"
 
 namespace orvane {
@@ -25,7 +25,7 @@ pthread_key_t exitHandlersKey() {
       const std::unique_ptr<ExitHandlers> handlers(static_cast<ExitHandlers*>(pointer));
       for (; !handlers->empty(); handlers->pop_back()) handlers->back()();
     });
-    if (error != 0) throw std::system_error(error, std::generic_category(), "pthread_key_create");
+    if (error != 0) throwSystemError("pthread_key_create", error);
     return made;
   }();
   return key;

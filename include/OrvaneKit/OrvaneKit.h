@@ -7,6 +7,10 @@
 #include <OrvaneKit/DAVRequest/DAVSessionDelegates.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVSession.h>
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLNSBag.h>
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLNode.h>
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
+#include <OrvaneKit/DAVRequest/XMLNames.h>
 #include <OrvaneKit/InterThreadMessaging/InterThreadMessaging.h>
 #include <OrvaneKit/Support/Base64.h>
 #include <OrvaneKit/Support/CollectionAdditions.h>
@@ -34,6 +38,7 @@
 #include <OrvaneKit/platform/Proxies.h>
 #include <OrvaneKit/platform/RunLoop.h>
 #include <OrvaneKit/platform/RunLoopSource.h>
+#include <OrvaneKit/platform/ServiceHosts.h>
 #include <OrvaneKit/platform/Thread.h>
 #include <OrvaneKit/platform/URL.h>
 #include <OrvaneKit/platform/Value.h>

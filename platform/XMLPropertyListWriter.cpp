@@ -1,8 +1,11 @@
+<<<<<<< Updated upstream
 #include <algorithm>
 #include <cmath>
 
 #include <OrvaneKit/platform/Encoding.h>
 
+=======
+>>>>>>> Stashed changes
 #include "platform/Base64.h"
 #include "platform/PropertyList.h"
 #include "platform/Text.h"
@@ -10,13 +13,6 @@
 
 namespace orvane {
 namespace {
-
-/// XML 1.0, 2.2: not even a character reference can stand for most control characters, U+FFFE or U+FFFF.
-bool fitsXML(std::string_view text) {
-  const auto isForbidden = [](unsigned char c) { return c < ' ' && c != '\t' && c != '\n' && c != '\r'; };
-  return isValidUTF8(text) && std::none_of(text.begin(), text.end(), isForbidden) &&
-         text.find("\xEF\xBF\xBE") == text.npos && text.find("\xEF\xBF\xBF") == text.npos;
-}
 
 /// Each `write` answers whether it could.
 class Writer {

@@ -42,3 +42,6 @@
 #include <OrvaneKit/platform/Thread.h>
 #include <OrvaneKit/platform/URL.h>
 #include <OrvaneKit/platform/Value.h>
+#include <OrvaneKit/platform/XMLNode.h>
+#include <OrvaneKit/webservices/Constants.h>
+#include <OrvaneKit/webservices/Types.h>

@@ -14,8 +14,8 @@
 
 namespace orvane::test {
 
-/// A program that runs beside the test, with the test's environment. It ends with this object, or with the process
-/// when that crashes. Failures throw, and tell what the program wrote.
+/// A program that runs beside the test, with its environment, and must stay in the foreground. It ends with this
+/// object, or with the process when that crashes. Failures throw, and tell what the program wrote.
 ///
 ///     ReservedPort port;
 ///     ChildProcess php({"php", "-S", concat("127.0.0.1:", port.number()), script});
@@ -48,5 +48,8 @@ class ChildProcess {
   int _exitStatus = -1;  // guarded by _mutex; negative while the program runs
   std::thread _supervisor;
 };
+
+/// The finished lines of `log` that hold `marker`, each from behind the marker on.
+std::vector<std::string_view> logEntries(std::string_view log, std::string_view marker);
 
 }  // namespace orvane::test

@@ -14,6 +14,11 @@ namespace orvane::test {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+/// The first header of that name, in whatever case.
+std::optional<std::string> findHeader(const HeaderList& headers, std::string_view name);
+
+int defaultPort(std::string_view scheme);
+
 /// A request as it arrived. Nothing in it is unescaped.
 struct Request {
   std::string method;
@@ -27,8 +32,7 @@ struct Request {
   std::string body;    ///< Without the framing of chunks.
   int connection = 0;  ///< Connections count from 1.
 
-  /// The first header of that name, in whatever case.
-  std::optional<std::string> header(std::string_view name) const;
+  std::optional<std::string> header(std::string_view name) const { return findHeader(headers, name); }
 
   /// Such as "GET /a/b?c".
   std::string line() const;
@@ -87,6 +91,13 @@ class Reply {
 
  private:
   friend class ScriptedConnection;
+
+  template <typename Field, typename Setting>
+  Reply with(Field Reply::*field, Setting setting) const {
+    Reply reply = *this;
+    reply.*field = std::move(setting);
+    return reply;
+  }
 
   int _status;
   std::string _body;

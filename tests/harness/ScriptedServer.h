@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -15,6 +16,8 @@
 #include "tests/harness/ScriptedMessages.h"
 
 namespace orvane::test {
+
+class ServerSocket;
 
 /// Picks requests: `{"PUT", "/a"}`, `{"LOCK"}`, `{.host = "www.example"}`. An empty field fits every request, and a
 /// field that ends in "*" fits whatever starts like it.
@@ -56,7 +59,7 @@ class ScriptedServer {
   void actAsProxy() const;
 
   /// What later TLS connections are shown; at first a trusted certificate for whichever host they ask for.
-  void setCertificate(Certificate kind);
+  void setCertificate(Certificate kind) { _certificate = kind; }
 
   /// Replies that are played once.
   void enqueue(Reply reply);
@@ -93,16 +96,18 @@ class ScriptedServer {
 
  private:
   void acceptConnections();
-  void serve(FileHandle socket, int number);
+  void serve(FileHandle handle, int number);
+  void converse(ServerSocket& socket, int number);
+  void recordTunnel(const Request& request);
   Handler recordAndChooseHandler(const Request& request);
 
   const ReservedPort _port;
   const FileHandle _listeners[2];
   const Gate _stop;
+  std::atomic<Certificate> _certificate = Certificate::trusted;
 
-  mutable std::mutex _mutex;  // guards all below
+  mutable std::mutex _mutex;  // guards the members of this group
   mutable std::condition_variable _changed;
-  Certificate _certificate = Certificate::trusted;
   std::list<std::pair<Route, Reply>> _routedReplies;
   std::list<std::pair<Route, Handler>> _handlers;
   std::list<Reply> _replies;

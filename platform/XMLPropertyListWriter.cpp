@@ -1,11 +1,5 @@
-<<<<<<< Updated upstream
-#include <algorithm>
 #include <cmath>
 
-#include <OrvaneKit/platform/Encoding.h>
-
-=======
->>>>>>> Stashed changes
 #include "platform/Base64.h"
 #include "platform/PropertyList.h"
 #include "platform/Text.h"

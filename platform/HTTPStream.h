@@ -59,7 +59,7 @@ class HTTPStream {
   /// The final response, from when its head has arrived; null before.
   const HTTPResponseMessage* response() const;
 
-  /// Takes `limit` bytes of the response's body, or as many as have arrived, without copying them. The transfer
+  /// Takes `limit` bytes of the response's body, or as many as have arrived. The transfer
   /// pauses while too much lies unread.
   Data read(std::size_t limit = SIZE_MAX);
 

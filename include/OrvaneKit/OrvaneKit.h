@@ -5,6 +5,8 @@
 #include <OrvaneKit/DAVRequest/DAVConstants.h>
 #include <OrvaneKit/DAVRequest/DAVResponseBodyReader.h>
 #include <OrvaneKit/DAVRequest/DAVSessionDelegates.h>
+#include <OrvaneKit/DAVRequest/DAVTestResource.h>
+#include <OrvaneKit/DAVRequest/DAVTestServer.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVSession.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLNSBag.h>

@@ -3,11 +3,10 @@
 
 #include <memory>
 
-#include <OrvaneKit/platform/URL.h>
+#include <OrvaneKit/platform/HTTPMessage.h>
 
 namespace orvane {
 
-class HTTPMessage;
 class OrvaneKitDAVSession;
 
 /// An answered challenge, which can answer again for other messages. This one adds nothing.
@@ -15,7 +14,7 @@ class ORVANE_EXPORT OrvaneKitDAVChallenge {
  public:
   virtual ~OrvaneKitDAVChallenge() = default;
 
-  virtual void addAuthHeaderToMessage(HTTPMessage& /*message*/) {}
+  virtual void addAuthHeaderToMessage(HTTPRequestMessage& /*message*/) {}
 };
 
 /// A session's memory of answered challenges. It is called with the session's lock held, so it may read the session's
@@ -28,8 +27,8 @@ class ORVANE_EXPORT DAVAuthStore {
   virtual void sessionStoreAuthChallenge(OrvaneKitDAVSession& session, std::shared_ptr<OrvaneKitDAVChallenge> challenge,
                                          const URL& url) = 0;
 
-  /// Has the challenge that is remembered for `url`, where `message` goes, answer. False when there is none.
-  virtual bool sessionAddAuthHeaderToMessage(OrvaneKitDAVSession& session, HTTPMessage& message, const URL& url) = 0;
+  /// Has the challenge that is remembered for the message's URL answer. False when there is none.
+  virtual bool sessionAddAuthHeaderToMessage(OrvaneKitDAVSession& session, HTTPRequestMessage& message) = 0;
 
   virtual bool hasCredentialsForSession(const OrvaneKitDAVSession& session) const = 0;
 };

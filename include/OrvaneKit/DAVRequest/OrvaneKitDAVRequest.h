@@ -103,7 +103,7 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
 
   /// How much of the body is sent; a negative length stands for all of it. -1 after an attempt without a body.
   std::int64_t requestLength() const { return _requestLength; }
-  void setRequestLength(std::int64_t length) { _requestLength = length; }
+  void setRequestLength(std::int64_t length) { _requestLength = _wantedLength = length; }
 
   /// Keeps the bodies of the request and of its reply out of the debug log.
   void setCarriesSecrets(bool carriesSecrets) { _carriesSecrets = carriesSecrets; }
@@ -150,8 +150,7 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
 
  protected:
   /// For a request that is never sent: it replaces `dispatch`, runs others as its children, and ends itself.
-  explicit OrvaneKitDAVRequest(std::shared_ptr<OrvaneKitDAVSession> session)
-      : OrvaneKitDAVRequest(std::move(session), {}, EscapedURI()) {}
+  explicit OrvaneKitDAVRequest(std::shared_ptr<OrvaneKitDAVSession> session);
 
   /// Runs before the first attempt. An error that it sets ends the request.
   virtual void initBeforeDispatch() {}
@@ -172,7 +171,38 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
   void setHttpStatusCode(int status) { _httpStatusCode = status; }
 
  private:
+  friend class DAVProxies;
   friend class OrvaneKitDAVSession;
+
+  using Failure = std::optional<OrvaneKitTQError>;
+
+  // What the session builds an attempt from.
+  const std::optional<HTTPRequestMessage>& lastRequestMessage() const { return _requestMessage; }
+  const std::optional<HTTPResponseMessage>& lastResponseMessage() const { return _responseMessage; }
+  int lastStatus() const { return _responseMessage ? _responseMessage->statusCode : 0; }
+
+  /// How often it has been called for `status` before.
+  int attemptForHTTPCode(int status) { return _attemptDictionary[status]++; }
+
+  /// Adds the request's own headers and body to `message`, and makes an unopened stream of it.
+  Failure newStreamWithRequestMessage(std::unique_ptr<HTTPStream>& stream, HTTPRequestMessage message);
+
+  Failure _initHTTPRequest();
+  Failure forgetLastAttempt();
+  bool openStream();
+  void streamOpened();
+  void bodyWasSent();
+  void readChunk();
+  void streamFailed();
+  void endBody();
+  void closeStream();
+
+  /// Takes the reply's head, once. These two answer whether the attempt goes on.
+  bool _computeHeaders();
+  bool goesOn();
+
+  void dumpRequest() const;
+  void dumpResponse() const;
 
   const std::shared_ptr<OrvaneKitDAVSession> _session;
   const std::string _method;
@@ -181,6 +211,7 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
   Guarded<std::optional<std::string>> _contentType;
   Guarded<Dictionary> _requestHeaders;
   Guarded<std::optional<Data>> _requestBodyData;
+  std::atomic<std::int64_t> _wantedLength = -1;
   std::atomic<std::int64_t> _requestLength = -2;
   std::atomic<bool> _includeMethodHeader = false;
   std::atomic<bool> _carriesSecrets = false;
@@ -195,6 +226,13 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
   std::atomic<std::int64_t> _readLength = -1;
   std::atomic<std::int64_t> _putLength = -1;
   std::atomic<bool> _redirected = false;
+
+  Guarded<Thread> _dispatchingThread;  // The only thread that touches what follows.
+  std::unique_ptr<HTTPStream> _readStream;
+  std::optional<HTTPRequestMessage> _requestMessage;
+  std::optional<HTTPResponseMessage> _responseMessage;
+  std::map<int, int> _attemptDictionary;
+  int _attemptNum = 1;
 };
 
 }  // namespace orvane

@@ -138,9 +138,13 @@ class ORVANE_EXPORT OrvaneKitDAVSession : public TQGroup {
   void notifyAdaptersRequestCreated(OrvaneKitDAVRequest& request);
   void notifyAdaptersRequestDestroyed(OrvaneKitDAVRequest& request);
 
-  /// Builds the message and the unopened stream of the request's next attempt, or answers why there is none.
-  Failure getNewRequestMessage(std::shared_ptr<HTTPMessage>& message, std::shared_ptr<HTTPStream>& stream,
-                               OrvaneKitDAVRequest& request);
+  /// Builds the unopened stream, which holds the message, of the request's next attempt; or answers why there is none.
+  Failure getNewRequestMessage(std::unique_ptr<HTTPStream>& stream, OrvaneKitDAVRequest& request);
+  Failure followRedirect(URL& url, OrvaneKitDAVRequest& request) const;
+  Failure answerChallenge(HTTPRequestMessage& message, OrvaneKitDAVRequest& request);
+  std::optional<Credentials> credentialsFor(const URL& url, const HTTPResponseMessage& refusal, int attempt);
+  bool addRememberedAnswer(HTTPRequestMessage& message);
+  void addSessionHeaders(HTTPRequestMessage& message, OrvaneKitDAVRequest& request) const;
 
   /// Whether secrets that are meant for this endpoint may go to `url`.
   bool trusts(const URL& url) const;

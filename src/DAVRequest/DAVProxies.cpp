@@ -1,0 +1,78 @@
+#include "src/DAVRequest/DAVProxies.h"
+
+#include <algorithm>
+
+#include "platform/Text.h"
+#include "src/DAVRequest/AttemptStatuses.h"
+#include "src/DAVRequest/Challenges.h"
+#include "src/DAVRequest/DAVErrors.h"
+
+namespace orvane {
+namespace {
+
+bool isLocal(std::string_view host) { return host == "localhost" || host == "127.0.0.1" || host.ends_with(".local."); }
+
+bool liesInDomain(std::string_view host, std::string_view domain) {
+  return host.ends_with(domain) && (host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.');
+}
+
+}  // namespace
+
+DAVProxies& DAVProxies::shared() {
+  static auto* const proxies = new DAVProxies;
+  return *proxies;
+}
+
+std::optional<HTTPProxy> DAVProxies::proxyForURL(const URL& url) {
+  const std::string host = lowercase(url.host());
+  if (isLocal(host)) return std::nullopt;
+
+  const auto settings = ProxySettings::current();
+  const auto excludesHost = [&host](const std::string& domain) { return liesInDomain(host, domain); };
+  if (std::ranges::any_of(settings->exceptions, excludesHost)) return std::nullopt;
+  return url.scheme() == "https" ? settings->https : settings->http;
+}
+
+std::optional<OrvaneKitTQError> DAVProxies::authorize(HTTPRequestMessage& message, const HTTPProxy& proxy,
+                                                      OrvaneKitDAVRequest& request) {
+  const auto remembered = rememberedChallenge(message.url, proxy);
+  if (request.lastStatus() == kStatusProxyAuthenticationRequired) {
+    const bool wasAnswered = request.lastRequestMessage()->headers.contains(OrvaneKitDAVProxyAuthorizationHeader);
+    if (wasAnswered || !remembered) return answerAnew(message, proxy, request);
+  }
+  if (remembered) remembered->addAuthHeaderToMessage(message);
+  return std::nullopt;
+}
+
+// An answer is forgotten as soon as the settings name another proxy, which must never see it.
+std::shared_ptr<OrvaneKitDAVChallenge> DAVProxies::rememberedChallenge(const URL& url, const HTTPProxy& proxy) {
+  return lastAnswerFor(url).with([&proxy](Answer& answer) {
+    if (answer.host != proxy.host || answer.port != proxy.port) answer = {};
+    return answer.challenge;
+  });
+}
+
+std::optional<OrvaneKitTQError> DAVProxies::answerAnew(HTTPRequestMessage& message, const HTTPProxy& proxy,
+                                                       OrvaneKitDAVRequest& request) {
+  const int attempt = request.attemptForHTTPCode(kStatusProxyAuthenticationRequired);
+  std::optional<std::string> username;
+  std::optional<std::string> password;
+  if (const auto delegate = _delegate.get().lock()) {
+    if (!delegate->sessionProxyAuthenticateForScheme(*request.session(), message.url.scheme(), proxy.host, proxy.port,
+                                                     attempt, username, password)) {
+      return davError(kDAVErrorProxyAuthentication);
+    }
+    if (!username || !password) return davError(kDAVErrorGeneral);
+  } else {
+    if (!proxy.user || attempt > 0) return davError(kDAVErrorProxyAuthentication);
+    username = proxy.user;
+    password = proxy.password.value_or("");
+  }
+
+  const auto challenge = std::make_shared<OrvaneKit_DAVBasicChallenge>(basicAuthorization(*username, *password));
+  challenge->addAuthHeaderToMessage(message);
+  lastAnswerFor(message.url).set({proxy.host, proxy.port, challenge});
+  return std::nullopt;
+}
+
+}  // namespace orvane

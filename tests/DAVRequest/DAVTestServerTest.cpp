@@ -3,6 +3,7 @@
 #include <thread>
 
 #include <OrvaneKit/DAVRequest/DAVTestServer.h>
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/platform/ServiceHosts.h>
 
 #include "platform/Text.h"
@@ -205,6 +206,35 @@ TEST_F(DAVTestServerTest, ActionsOfSeveralThreadsAllCount) {
   }
   writers.clear();
   EXPECT_EQ(at("/other")->contentVersion(), 2001);
+}
+
+TEST(SimulatedExchangeTest, RequestsAreAnsweredFromMemory) {
+  const auto session = OrvaneKitDAVSession::sessionWithScheme("http", "disk.example", 80);
+  const auto issue = [&](const char* method, const HTTPHeaders& headers = {}) {
+    const auto request = OrvaneKitDAVRequest::requestWithSession(session, method, "/a b");
+    for (const auto& [name, value] : headers) request->setHeader(name, value);
+    request->setRequestBodyWithString("text");
+    request->_issueRequestUsingMockServer();
+    EXPECT_TRUE(request->hasEnded());
+    return request;
+  };
+  EXPECT_EQ(issue("GET")->httpStatusCode(), 404);
+  EXPECT_FALSE(issue("PUT")->data());
+
+  const auto get = issue("GET");
+  EXPECT_FALSE(get->error());
+  EXPECT_EQ(get->data(), Data("text"));
+  EXPECT_EQ(get->responseContentLength(), 4);
+  EXPECT_EQ(get->responseHeader("X-Version"), "1");
+
+  const auto lock = issue("LOCK");
+  const std::string token = lock->responseHeader("Lock-Token").value();
+  EXPECT_THAT(std::string(lock->data()->view()), HasSubstr("<D:locktoken><D:href>" + token + "</D:href>"));
+  EXPECT_EQ(issue("UNLOCK", {{"Lock-Token", concat('<', token, '>')}})->httpStatusCode(), 200);
+
+  EXPECT_EQ(issue("PROPFIND")->error().value().code(), kDAVErrorGeneral);
+  EXPECT_EQ(issue("DELETE", {{"X-Broken", "a\r\nb"}})->error().value().code(), kDAVErrorGeneral);
+  EXPECT_TRUE(DAVTestServer::sharedServer().root()->resourceWithName("a b"));
 }
 
 }  // namespace

@@ -134,6 +134,10 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
   /// The reply's body, from the subclasses that keep it.
   virtual std::optional<Data> data() { return _responseData(); }
 
+  /// In place of `dispatch`: lets `DAVTestServer::sharedServer` answer, and ends the request. A method that the server
+  /// does not know ends it with `kDAVErrorGeneral`.
+  void _issueRequestUsingMockServer();
+
   /// The body of a reply that the in-memory server gave.
   std::optional<Data> _responseData() const { return _simulatedBody.get(); }
   void _setResponseData(std::optional<Data> data) { _simulatedBody.set(std::move(data)); }
@@ -200,6 +204,9 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
   /// Takes the reply's head, once. These two answer whether the attempt goes on.
   bool _computeHeaders();
   bool goesOn();
+
+  void _simulateStreamReadWithData(const std::optional<Data>& chunk);
+  void _simulateStreamEventEnd();
 
   void dumpRequest() const;
   void dumpResponse() const;

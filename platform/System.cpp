@@ -64,6 +64,8 @@ std::optional<std::string> loginName() {
   return std::nullopt;
 }
 
+int processIdentifier() { return getpid(); }
+
 std::optional<std::string> primaryHardwareAddress(const std::string& registry) {
   std::optional<Interface> primary;
   std::error_code error;

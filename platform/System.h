@@ -10,6 +10,8 @@ namespace orvane {
 /// The name of the user who runs the process, with or without a terminal. Never empty.
 std::optional<std::string> loginName();
 
+int processIdentifier();
+
 /// The hardware address of the primary Ethernet interface as twelve lower-case hexadecimal digits, all "0" when there
 /// is no such interface. None when `registry`, the kernel's folder of interfaces, cannot be searched.
 ///

@@ -24,7 +24,7 @@ std::string QV_wsZRDateToISO8601String(Date date, bool basic);
 inline std::string QV_isoEncodeDate(Date date, bool basic) { return QV_wsZRDateToISO8601String(date, basic); }
 
 /// Reads either form, with or without a zone, and drops a fraction of a second. It never fails: what is no digit counts
-/// as 0, and a field outside its range carries into its neighbour.
+/// as 0, a month or day of 0 as the first, and a field beyond its range carries into its neighbour.
 Date QV_wsCreateDateFromISO8601(std::string_view text);
 inline Date QV_isoDecodeDate(std::string_view text) { return QV_wsCreateDateFromISO8601(text); }
 

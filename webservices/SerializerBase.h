@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <OrvaneKit/platform/XMLNode.h>
 #include <OrvaneKit/webservices/Types.h>
@@ -63,8 +63,9 @@ class QV_WSSerializerBase {
   };
 
   Dictionary _properties;
-  std::vector<SerializationOverride> _serializationOverrides;
-  std::vector<DeserializationOverride> _deserializationOverrides;
+  // Lists, because an override may add another while it runs.
+  std::list<SerializationOverride> _serializationOverrides;
+  std::list<DeserializationOverride> _deserializationOverrides;
   const QV_WSSerializerBase* _parent;
 };
 

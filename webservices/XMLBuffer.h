@@ -14,6 +14,9 @@ namespace orvane {
 /// Two spaces for each level, and never more than thirty.
 std::string_view QV_getIndentString(int depth);
 
+/// It names UTF-8 for an encoding without a name.
+std::string xmlDeclaration(Encoding encoding);
+
 /// The indented text of a document that is being written.
 class QV_XMLBuffer {
  public:

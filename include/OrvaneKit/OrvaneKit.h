@@ -46,4 +46,5 @@
 #include <OrvaneKit/platform/Value.h>
 #include <OrvaneKit/platform/XMLNode.h>
 #include <OrvaneKit/webservices/Constants.h>
+#include <OrvaneKit/webservices/QVXMLRPCHelper.h>
 #include <OrvaneKit/webservices/Types.h>

@@ -1,17 +1,25 @@
 // Everything that OrvaneKit offers to applications.
 #pragma once
 
+#include <OrvaneKit/DAVRequest/BodyReaders.h>
+#include <OrvaneKit/DAVRequest/CollectionMethods.h>
 #include <OrvaneKit/DAVRequest/DAVAuthStore.h>
 #include <OrvaneKit/DAVRequest/DAVConstants.h>
+#include <OrvaneKit/DAVRequest/DAVMethodRequest.h>
 #include <OrvaneKit/DAVRequest/DAVResponseBodyReader.h>
 #include <OrvaneKit/DAVRequest/DAVSessionDelegates.h>
 #include <OrvaneKit/DAVRequest/DAVTestResource.h>
 #include <OrvaneKit/DAVRequest/DAVTestServer.h>
+#include <OrvaneKit/DAVRequest/LockMethods.h>
+#include <OrvaneKit/DAVRequest/MultiStatusRequests.h>
+#include <OrvaneKit/DAVRequest/MultiStatusResponses.h>
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVMultiStatusBodyReader.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVSession.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLNSBag.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLNode.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
+#include <OrvaneKit/DAVRequest/TransferMethods.h>
 #include <OrvaneKit/DAVRequest/XMLNames.h>
 #include <OrvaneKit/InterThreadMessaging/InterThreadMessaging.h>
 #include <OrvaneKit/Support/Base64.h>

@@ -18,8 +18,8 @@ inline constexpr char QVSetNamespaceURI[] = ORVANE_SET_NAMESPACE_URI;
 inline constexpr char QVFilesystemPropsNamespaceURI[] = ORVANE_FILESYSTEM_NAMESPACE_URI;
 inline constexpr char QVSearchNamespaceURI[] = ORVANE_NAMESPACE_URI "search/";
 inline constexpr char QVSearchInheritNamespaceURI[] = ORVANE_NAMESPACE_URI "search/inherit/";
-inline constexpr char QVTruthFeedNamespaceURI[] = ORVANE_NAMESPACE_URI "truth/";
-inline constexpr char QVTestFeedNamespaceURI[] = ORVANE_NAMESPACE_URI "truth/";
+inline constexpr char QVTruthFeedNamespaceURI[] = "urn:orvane:property";
+inline constexpr char QVTestFeedNamespaceURI[] = ORVANE_NAMESPACE_URI "feed/";
 inline constexpr char QVAnonymousNamespaceURI[] = "http://www.orvane.example/ns/anonymous/";
 
 // Each of these answers the host name that the preferences hold under the key in its comment, or else a name under

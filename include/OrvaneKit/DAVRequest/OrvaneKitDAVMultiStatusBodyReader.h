@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <OrvaneKit/DAVRequest/BodyReaders.h>
+#include <OrvaneKit/DAVRequest/MultiStatusResponses.h>
+
+namespace orvane {
+
+using DAVResponses = std::vector<std::shared_ptr<const OrvaneKitDAVMultiStatusResponse>>;
+
+/// Reads the body of a 207 or a 424 into responses. A 207 whose body does not parse fails the request with
+/// `kDAVErrorGeneral`; only a method other than PROPFIND may be answered by an empty one.
+class ORVANE_EXPORT OrvaneKitDAVMultiStatusBodyReader : public DAVCollectingReader {
+ public:
+  explicit OrvaneKitDAVMultiStatusBodyReader(DAVResponseClass makeResponse = responseClass<>)
+      : _responseClass(makeResponse) {}
+
+  static std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> propFindBodyReader() {
+    return std::make_shared<OrvaneKitDAVMultiStatusBodyReader>(responseClass<OrvaneKitDAVPropFindResponse>);
+  }
+
+  /// In the reply's order; empty until the body has ended. Any thread may ask.
+  DAVResponses responses() const { return _responses.get(); }
+
+  bool requestAcceptResponseWithHTTPStatusCode(OrvaneKitDAVRequest&, int status) override {
+    return status == 207 || status == 424;
+  }
+
+  /// Whether what has come is a whole document with at least one response.
+  bool holdsWholeBody() const override;
+
+ private:
+  void bodyHasEnded(OrvaneKitDAVRequest& request, std::string_view body) override;
+  std::optional<DAVResponses> parse(std::string_view body) const;
+
+  const DAVResponseClass _responseClass;
+  Guarded<DAVResponses> _responses;
+};
+
+}  // namespace orvane

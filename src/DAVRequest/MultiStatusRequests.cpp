@@ -1,0 +1,85 @@
+#include <algorithm>
+#include <limits>
+
+#include <OrvaneKit/DAVRequest/MultiStatusRequests.h>
+
+#include "platform/Path.h"
+#include "platform/PercentEncoding.h"
+#include "src/DAVRequest/RequestPieces.h"
+
+namespace orvane {
+namespace {
+
+std::size_t depthOf(std::string_view path) { return pathComponents(path).size(); }
+
+std::size_t depthOfCollection(const OrvaneKitDAVRequest& request, const DAVPropFindResponses& all) {
+  if (!request.requestRedirected()) {
+    const std::string uri = request.uri();
+    const std::string path = uri.substr(0, uri.find('?'));
+    return depthOf(standardizedPath(percentDecode(path).value_or(path)));
+  }
+
+  // The collection lies elsewhere than was asked, and its own response is the topmost.
+  std::size_t depth = std::numeric_limits<std::size_t>::max();
+  for (const auto& response : all) {
+    if (response->href()) depth = std::min(depth, depthOf(response->path()));
+  }
+  return depth;
+}
+
+}  // namespace
+
+void _initReaderWithClass(OrvaneKitDAVRequest& request, DAVResponseClass makeResponse) {
+  attachReader<OrvaneKitDAVMultiStatusBodyReader>(request, OrvaneKit_DAVMultiStatusBodyReaderInfo, makeResponse);
+}
+
+DAVResponses responses(const OrvaneKitDAVRequest& request) {
+  const auto reader =
+      request.infoForKey(OrvaneKit_DAVMultiStatusBodyReaderInfo).ifObject<OrvaneKitDAVMultiStatusBodyReader>();
+  return reader ? reader->responses() : DAVResponses();
+}
+
+std::vector<std::string> responsePaths(const OrvaneKitDAVRequest& request, std::optional<int> status) {
+  std::vector<std::string> paths;
+  for (const auto& response : responses(request)) {
+    if (response->href() && (!status || response->statusCode() == status)) paths.push_back(response->path());
+  }
+  return paths;
+}
+
+DAVPropFindResponses propFindResponses(const OrvaneKitDAVRequest& request) {
+  DAVPropFindResponses found;
+  for (const auto& response : responses(request)) {
+    if (auto propFind = std::dynamic_pointer_cast<const OrvaneKitDAVPropFindResponse>(response)) {
+      found.push_back(std::move(propFind));
+    }
+  }
+  return found;
+}
+
+DAVPropFindResponses memberResponses(const OrvaneKitDAVRequest& request, bool showHidden) {
+  DAVPropFindResponses members = propFindResponses(request);
+  const std::size_t collectionDepth = depthOfCollection(request, members);
+  std::erase_if(members, [&](const auto& response) {
+    const std::string path = response->path();
+    return depthOf(path) <= collectionDepth || (!showHidden && lastPathComponent(path).starts_with('.'));
+  });
+  return members;
+}
+
+std::shared_ptr<OrvaneKitDAVRequest> multiStatusRequestWithSession(std::shared_ptr<OrvaneKitDAVSession> session,
+                                                                   std::string method, std::string_view path,
+                                                                   DAVResponseClass makeResponse) {
+  auto request = OrvaneKitDAVRequest::requestWithSession(std::move(session), std::move(method), path);
+  if (request) _initReaderWithClass(*request, makeResponse);
+  return request;
+}
+
+std::shared_ptr<OrvaneKitDAVRequest> multiStatusRequestWithURL(const URL& url, std::string method,
+                                                               DAVResponseClass makeResponse) {
+  auto request = OrvaneKitDAVRequest::requestWithURL(url, std::move(method));
+  if (request) _initReaderWithClass(*request, makeResponse);
+  return request;
+}
+
+}  // namespace orvane

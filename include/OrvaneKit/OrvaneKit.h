@@ -1,6 +1,10 @@
 // Everything that OrvaneKit offers to applications.
 #pragma once
 
+#include <OrvaneKit/Accounts/QVAccount.h>
+#include <OrvaneKit/Accounts/QVCredential.h>
+#include <OrvaneKit/Accounts/QVIdentityStore.h>
+#include <OrvaneKit/Accounts/QVSecondaryUser.h>
 #include <OrvaneKit/DAVRequest/BodyReaders.h>
 #include <OrvaneKit/DAVRequest/CollectionMethods.h>
 #include <OrvaneKit/DAVRequest/DAVAuthStore.h>
@@ -22,6 +26,7 @@
 #include <OrvaneKit/DAVRequest/TransferMethods.h>
 #include <OrvaneKit/DAVRequest/XMLNames.h>
 #include <OrvaneKit/InterThreadMessaging/InterThreadMessaging.h>
+#include <OrvaneKit/Session/QVVelloxSession.h>
 #include <OrvaneKit/Support/Base64.h>
 #include <OrvaneKit/Support/CollectionAdditions.h>
 #include <OrvaneKit/Support/MD5.h>
@@ -30,6 +35,8 @@
 #include <OrvaneKit/Support/SourceID.h>
 #include <OrvaneKit/Support/StringAdditions.h>
 #include <OrvaneKit/Support/URLAdditions.h>
+#include <OrvaneKit/Transaction/QVTransaction.h>
+#include <OrvaneKit/Transaction/QVTransactionGenerator.h>
 #include <OrvaneKit/async/ErrorDomains.h>
 #include <OrvaneKit/async/OrvaneKitTQAddress.h>
 #include <OrvaneKit/async/OrvaneKitTQError.h>

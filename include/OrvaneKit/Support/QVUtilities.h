@@ -1,6 +1,12 @@
 #pragma once
 
-#include <OrvaneKit/platform/Export.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <OrvaneKit/platform/Value.h>
 
 namespace orvane {
 
@@ -23,6 +29,32 @@ inline constexpr char kQVTruthLockingRequired[] = "quent.OrvaneKit.TruthLockingR
 inline constexpr char kQVDoPreventConflicts[] = "quent.OrvaneKit.DoPreventConflicts";
 inline constexpr char kQVSecurePrincipalManagement[] = "quent.OrvaneKit.SecurePrincipalManagement";
 
+/// The value that asks for a property to be removed.
+inline constexpr char kQVRemoveProp[] = "<R>";
+
+/// The keys of a principal's properties, and the types of principals.
+inline constexpr char kQVPrincipalType[] = "PrincipalType";
+inline constexpr char kQVPrincipalName[] = "PrincipalName";
+inline constexpr char kQVPrincipalOwner[] = "PrincipalOwner";
+inline constexpr char kQVMemberAccount[] = "Orvane Member";
+inline constexpr char kQVSecondaryUser[] = "Secondary User";
+inline constexpr char kQVGroup[] = "Group";
+
+// A call on many paths that fails with `kQVErrorSomePathsFailed` has a result: a dictionary from each failed path to
+// its details, which use these keys and `kQVProperties`. A path that succeeded has no entry.
+
+inline constexpr char kQVHttpStatusCode[] = "HttpStatusCode";
+inline constexpr char kQVErrorType[] = "quent.OrvaneKit.ErrorType";
+inline constexpr char kQVSourceUri[] = "quent.OrvaneKit.SourceUri";
+
+/// Under this key, a call of the comment store leaves the `QVTransaction` that decided it.
+inline constexpr char kQVReturnedTransactionKey[] = "ReturnedTransaction";
+
+class OrvaneKitTQError;
+class OrvaneKitTQOperation;
+class QVTransaction;
+class QVTransactionDelegate;
+
 /// The settings and the small helpers that the service layer shares. Any thread may call them.
 class ORVANE_EXPORT QVUtilities {
  public:
@@ -36,6 +68,52 @@ class ORVANE_EXPORT QVUtilities {
   static bool _truthLockingRequired();
   static bool _doPreventConflicts();
   static bool _useSecurePrincipalManagement();
+
+  /// A new UUID, in upper case.
+  static std::string _createGuid();
+
+  /// The type, name and owner that a principal identifier holds; none for a text that is no such identifier.
+  static std::optional<Dictionary> principalPropertiesFromPrincipalID(std::string_view principalID);
+
+  /// A property list in either form. Logs why, and answers none, when it does not parse.
+  static Value _deserializeDictionaryData(const Data& data);
+
+  /// Makes a folder and those above it, and answers whether something exists at `path` afterwards.
+  static bool _createdDirectoryAtPath(const std::string& path);
+
+  /// The service's gzip framing: the fixed header and the deflated bytes, without a trailer. Unpacking passes over a
+  /// trailer, and answers none for bytes that are damaged or cut short.
+  static std::optional<Data> _gzipData(const Data& data);
+  static std::optional<Data> _gunzipData(const Data& data);
+
+  /// Escapes "&", "<", ">" and both quotes; and the inverse.
+  static std::string _escapeXMLString(std::string_view text);
+  static std::string _unescapeXMLString(std::string_view text);
+
+  /// Decodes numeric references and HTML's names for U+00A0 to U+00FF. Every other reference stays as it is.
+  static std::string _decodeCharacterEntitiesInString(std::string_view text);
+
+  /// Puts a marker in the place of each escaped CR that a line feed follows; and turns the markers into CR LF.
+  static std::string _removeWSForbiddenElements(std::string_view text);
+  static std::string _normalizeXMLString(std::string_view text);
+
+  /// Runs `request` as a transaction without a pre-handler. A null request gives a null transaction.
+  static std::shared_ptr<QVTransaction> _dispatchRequest(std::shared_ptr<OrvaneKitTQOperation> request,
+                                                         bool synchronously,
+                                                         std::weak_ptr<QVTransactionDelegate> delegate,
+                                                         std::function<void(QVTransaction&)> postHandler, Value notes,
+                                                         bool requiringResult);
+
+  /// The error with which an operation ends after a transaction that it ran has failed: that transaction's own, or
+  /// else `kQVErrorGeneral`. `masterRequest` takes over the HTTP status. Either pointer may be null.
+  static OrvaneKitTQError _deriveErrorFromTransaction(const QVTransaction* transaction,
+                                                      OrvaneKitTQOperation* masterRequest);
+
+  /// The same for the transaction under `kQVReturnedTransactionKey`.
+  static OrvaneKitTQError _deriveErrorFromInfo(const Dictionary& info, OrvaneKitTQOperation* masterRequest);
 };
+
+/// `path`, with a "/" in front unless it has one.
+ORVANE_EXPORT std::string _ensureLeadingSlash(std::string_view path);
 
 }  // namespace orvane

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <OrvaneKit/Accounts/QVCredential.h>
+#include <OrvaneKit/Transaction/QVTransaction.h>
+
+namespace orvane {
+
+class OrvaneKitDAVRequest;
+class OrvaneKitDAVSession;
+
+/// What `validateAccess` answers for credentials that the service accepts. Any other answer is an error type.
+inline constexpr int kQVCredentialsValid = 1;
+
+/// The trust group that `_setAddTrustHeader` names to the service.
+inline constexpr char kQVXkappsTrustGroup[] = "XKAPPS";
+
+/// One member's access to one owner's online disk.
+///
+///     auto account = QVMemberAccount::accountWithName("alice", password, "DEMO");
+///     auto disk = QVVelloxSession::velloxSessionWithAccount(account);
+///     disk->setIsSynchronous(true);
+///     if (!disk->putData(Data("hello"), "/Documents/hello.txt")->isSuccessful()) …
+///
+/// Paths are those of the owner's disk, unescaped, with or without the leading "/". Calls run in the session's mode
+/// unless their comment says that they block, and a failure is a failed transaction, not an exception. Any thread may
+/// call a session; transactions that are under way keep alive whatever they need of it.
+class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
+                                            public std::enable_shared_from_this<QVVelloxSession> {
+ public:
+  using Credentials = std::shared_ptr<QVCredential>;
+  using DAVSession = std::shared_ptr<OrvaneKitDAVSession>;
+  using Operation = std::shared_ptr<OrvaneKitTQOperation>;
+  using Texts = std::vector<std::string>;
+
+  // ---- Making a session. Nothing is sent. Each answers null without credentials or a usable endpoint. ----
+
+  /// For the disk of `owner`, or else of the credentials' managed name, at the credentials' disk URL or else on the
+  /// service's publishing host.
+  static std::shared_ptr<QVVelloxSession> velloxSessionWithCredentials(Credentials credentials, std::string owner = {});
+  static std::shared_ptr<QVVelloxSession> velloxSessionWithAccount(Credentials account);
+
+  static std::shared_ptr<QVVelloxSession> _velloxSessionWithCredentials(Credentials credentials, std::string owner,
+                                                                        std::string host, int port, std::string scheme);
+  static std::shared_ptr<QVVelloxSession> _velloxSessionWithAccount(Credentials account, std::string host, int port,
+                                                                    std::string scheme);
+  ~QVVelloxSession() override;
+
+  Credentials credentials() const;
+  Credentials account() const { return credentials(); }
+  std::string owner() const;
+
+  std::shared_ptr<QVTransactionDelegate> delegate() const { return transactionDelegate(); }
+  void setDelegate(std::weak_ptr<QVTransactionDelegate> delegate) { setTransactionDelegate(std::move(delegate)); }
+
+  /// Blocks while it tries the credentials on the owner's Documents folder, and then as the user "public" on the
+  /// Public folder. Answers `kQVCredentialsValid`, `kQVErrorNotAuthorized`, `kQVErrorNetwork` or `kQVErrorGeneral`.
+  /// A session does the same by itself before its first request, and goes on as "public" when only that succeeds.
+  int validateAccess();
+
+  // ---- Reading and writing resources. ----
+
+  // ---- Properties, listings and the quota. ----
+
+  // ---- Collections, moving, copying and deleting. ----
+
+  // ---- The disk as a file manager. ----
+
+  // ---- Access control. ----
+
+  // ---- Locks. ----
+
+  // ---- Change tracking. ----
+
+  // ---- Comments. ----
+
+  // ---- The search index. ----
+
+  // ---- Mobile publishing and the other XML-RPC services. ----
+
+  // ---- Tuning. ----
+
+  /// These are settings of the main WebDAV session, and `OrvaneKitDAVSession` describes them.
+  void _setUserAgent(std::string userAgent);
+  std::uint32_t _readTimeOut() const;
+  void _setReadTimeOut(std::uint32_t seconds);
+  bool _useBasicAuth() const;
+  void _setUseBasicAuth(bool useBasicAuth);
+  std::optional<std::string> _contentType() const;
+  void _setContentType(std::optional<std::string> type);
+  void _setTrustHeaderValue(std::optional<std::string> value);
+
+  /// Whether requests name a trust group. Turning it on gives `kQVXkappsTrustGroup` unless there is one already.
+  bool _addTrustHeader() const;
+  void _setAddTrustHeader(bool add);
+
+  /// When off, most calls answer a transaction that waits for its `_dispatch`.
+  bool _isAutoDispatchEnabled() const { return _autoDispatch; }
+  void _setIsAutoDispatchEnabled(bool enabled) { _autoDispatch = enabled; }
+
+  /// When off, paths go to the server as they are given, without the owner's name in front.
+  bool _doNormalizePaths() const { return _normalizePaths; }
+  void _setDoNormalizePaths(bool normalize) { _normalizePaths = normalize; }
+
+  /// Whether the credentials are checked before the first request, and whether that has happened.
+  bool _doCheckPreAuth() const { return _checkPreAuthEnabled; }
+  void _setDoCheckPreAuth(bool check) { _checkPreAuthEnabled = check; }
+  bool _isChecked() const { return _checked; }
+  void _setIsChecked(bool checked) { _checked = checked; }
+  bool _hasPublicUsername() const;
+
+  /// By this the service tells which client changed a resource last. None goes back to the default, which is the same
+  /// for the same user, computer, application and account.
+  std::string _clientID() const { return _clientIdentifier.get(); }
+  void _setClientID(std::optional<std::string> identifier);
+  std::string _defaultClientID() const;
+
+  // ---- For the library's own operations. ----
+
+  DAVSession _sessionData() const { return _mainSession.get(); }
+
+  /// Both throw `InvalidArgumentException` for a null pointer.
+  void _setSessionData(DAVSession session);
+  void _setCredentials(Credentials credentials);
+  void _setAccount(Credentials account) { _setCredentials(std::move(account)); }
+  void _setOwner(std::string owner) { _givenOwner.set(std::move(owner)); }
+
+  /// Stops keeping the credentials alive, for an account that owns the session. Once they are gone, `standIn` serves.
+  void _releaseCredentials(Credentials standIn);
+
+  /// The path on the server: "/alice/Documents" for "Documents" and for "/Documents".
+  std::string _velloxPathForURI(std::string_view path) const;
+
+  /// With a leading "/" and without a trailing one.
+  static std::string _trackingPathForURI(std::string_view path);
+
+  /// A transaction in the session's mode that checks the credentials first, dispatched unless auto-dispatch is off.
+  /// Null for a null request.
+  QVTransactionRef _dispatchRequest(Operation request, QVTransaction::Handler postHandler, Value notes,
+                                    bool requiringResult);
+  QVTransactionRef _dispatchRequest(Operation request, QVTransaction::Handler postHandler, bool requiringResult);
+  QVTransactionRef _dispatchRequest(Operation request, bool requiringResult);
+
+  /// A transaction that has failed with `error` without sending anything. The delegate hears of it as of any other.
+  QVTransactionRef _failedTransactionWithRequest(Operation request, OrvaneKitTQError error);
+
+  static void _addHeaders(const Dictionary& headers, OrvaneKitDAVRequest& request);
+
+  void _checkPreAuth();
+  std::recursive_mutex& _authLock() { return _authMutex; }
+
+  /// The process remembers the tokens of its locks, for all sessions of the same name and owner, until they expire.
+  /// These take paths on the server. The lookup answers the path's own token, or else that of its nearest ancestor.
+  std::optional<std::string> _lockTokenForURI(std::string_view path, bool orForParent = true) const;
+  void _setLockToken(std::string token, std::string_view path, double duration);
+  void _removeLockTokenForURI(std::string_view path);
+  std::string _lockIdentifierForURI(std::string_view path) const;
+
+ private:
+  struct CredentialsReference {
+    Credentials kept;
+    std::weak_ptr<QVCredential> preferred;
+  };
+
+  QVVelloxSession(Credentials credentials, std::string owner, DAVSession mainSession);
+
+  /// A transaction in the session's mode, with its delegate, that has not been dispatched.
+  QVTransactionRef newTransaction(Operation request, QVTransaction::Handler postHandler = {},
+                                  bool requiringResult = false) const;
+  QVTransactionRef autoDispatch(QVTransactionRef transaction) const;
+  QVTransaction::Handler credentialCheck();
+
+  bool checksCredentials() const;
+  int _validateSessionCredentials();
+  static int _validateCredentialsWithPath(std::string_view path, const DAVSession& session);
+
+  Guarded<CredentialsReference> _credentials;
+  Guarded<std::string> _givenOwner;
+  Guarded<DAVSession> _mainSession;
+  Guarded<std::string> _clientIdentifier;
+
+  std::atomic<bool> _autoDispatch = true;
+  std::atomic<bool> _normalizePaths = true;
+  std::atomic<bool> _checkPreAuthEnabled = true;
+  std::atomic<bool> _checked = false;
+  std::recursive_mutex _authMutex;  // Held across the probes, so that only the first of several requests makes them.
+};
+
+}  // namespace orvane

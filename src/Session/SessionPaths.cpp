@@ -1,0 +1,26 @@
+#include "src/Session/SessionPaths.h"
+
+#include "platform/Text.h"
+
+namespace orvane {
+
+std::string pathOnDiskOf(std::string_view owner, std::string_view path) {
+  return concat('/', owner, path.empty() || path.starts_with('/') ? "" : "/", path);
+}
+
+std::string_view _getPathPrefix(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return path.substr(0, slash == path.npos ? 0 : slash);
+}
+
+std::string_view _removeTrailingSlash(std::string_view path) {
+  return path.substr(0, path.size() - (path.ends_with('/') ? 1 : 0));
+}
+
+std::string_view _lastPathComponent(std::string_view path) {
+  const std::string_view trimmed = _removeTrailingSlash(path);
+  const std::size_t slash = trimmed.rfind('/');
+  return slash == trimmed.npos ? path : trimmed.substr(slash + 1);
+}
+
+}  // namespace orvane

@@ -7,6 +7,7 @@
 #include <OrvaneKit/platform/Exception.h>
 #include <OrvaneKit/platform/RunLoop.h>
 
+#include "async/LoggingExceptions.h"
 #include "async/OperationQueue.h"
 #include "platform/ScopeExit.h"
 
@@ -35,7 +36,9 @@ void OrvaneKitTQOperation::abortAllOperations() {
       if (operation->claimAbort()) claimed.push_back(operation.get());
     }
   }
-  for (OrvaneKitTQOperation* operation : claimed) operation->deliverAbort();
+  for (OrvaneKitTQOperation* operation : claimed) {
+    runLoggingExceptions(*operation, [operation] { operation->deliverAbort(); });
+  }
 }
 
 bool OrvaneKitTQOperation::claimAbort() {
@@ -115,19 +118,24 @@ void OrvaneKitTQOperation::runOperationWithTimeOut(std::uint32_t seconds) {
         "async/TQOperation", 1000);
   }
   RunLoop& loop = RunLoop::current();
-  const auto setWaitingLoop = [this](std::weak_ptr<RunLoop> waitingLoop) {
-    _placement.with([&](Placement& placement) { placement.waitingLoop = std::move(waitingLoop); });
-  };
-  setWaitingLoop(loop.weak_from_this());
-  const ScopeExit stopWaiting([&] { setWaitingLoop({}); });
+  _placement.with([&](Placement& placement) { placement.waitingLoop = loop.weak_from_this(); });
+
+  // Whoever hears of the end may launch the operation anew before this thread looks again. That replaces the placement.
+  const auto waitsHere = [&loop](const Placement& placement) { return placement.waitingLoop.lock().get() == &loop; };
+  const auto isUnfinished = [&] { return !hasEnded() && _placement.with(waitsHere); };
+  const ScopeExit stopWaiting([&] {
+    _placement.with([&](Placement& placement) {
+      if (waitsHere(placement)) placement.waitingLoop.reset();
+    });
+  });
 
   const RunLoop::Seconds step = seconds == 0 ? RunLoop::kForever : RunLoop::Seconds(seconds);
   try {
-    while (!hasEnded() && !abortIfRequested()) {
+    while (isUnfinished() && !abortIfRequested()) {
       if (!loop.runInMode(OrvaneKitTQOperationRunLoopMode, step)) endOperationWithError(timeOutError(seconds));
     }
   } catch (...) {
-    endOperationWithFailure();
+    if (isUnfinished()) endOperationWithFailure();
     throw;
   }
 }

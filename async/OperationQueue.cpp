@@ -7,7 +7,7 @@
 #include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/platform/RunLoop.h>
 
-#include "platform/Log.h"
+#include "async/LoggingExceptions.h"
 
 namespace orvane {
 namespace {
@@ -16,11 +16,9 @@ constexpr std::chrono::seconds kWorkerIdleTime(20);
 
 /// Ends an operation that will never start. One listener that throws must not keep the others from their end.
 void endUnstarted(OrvaneKitTQOperation& operation, std::optional<OrvaneKitTQError> error) {
-  try {
+  runLoggingExceptions(operation, [&] {
     error ? operation.endOperationWithError(std::move(error)) : operation.endOperationWithFailure();
-  } catch (...) {
-    logLine("Async operation ", operation.description(), " raised exception ", currentExceptionText());
-  }
+  });
 }
 
 }  // namespace

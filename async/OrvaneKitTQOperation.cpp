@@ -5,6 +5,7 @@
 #include <OrvaneKit/platform/Exception.h>
 #include <OrvaneKit/platform/RunLoop.h>
 
+#include "async/LoggingExceptions.h"
 #include "async/OperationQueue.h"
 #include "platform/Log.h"
 #include "platform/ScopeExit.h"
@@ -31,8 +32,8 @@ OrvaneKitTQOperation::OrvaneKitTQOperation() { OperationQueue::shared(); }
 
 void OrvaneKitTQOperation::async(Message message) {
   auto self = shared_from_this();
-  resetOperation();
   _placement.with([&](Placement& placement) {
+    resetOperation();  // Under the mutex, so that no thread takes the new launch for the last one going on.
     const bool ownsTreeLock = placement.main.lock() == self;
     placement = {.baseThread = Thread::current(),
                  .main = self,
@@ -64,30 +65,20 @@ void OrvaneKitTQOperation::syncFor(OrvaneKitTQOperation& parent, Message message
 }
 
 void OrvaneKitTQOperation::runOnWorker(const Message& message) {
-  const auto succeeds = [this](const auto& step) {
-    try {
-      step();
-      return true;
-    } catch (...) {
-      logLine("Async operation ", description(), " raised exception ", currentExceptionText());
-      return false;
-    }
-  };
-
   // Once it has ended, the operation may be launched anew at any moment, and is then another worker's.
   const auto isStillOurs = [this] { return operationThread() == Thread::current(); };
 
   runningOnThisThread() = this;
-  const bool completed = succeeds([&] {
+  const bool completed = runLoggingExceptions(*this, [&] {
     markWithTag(kTQMarkStarted);
     if (isStillOurs()) perform(message);
     if (!isRunLoopBased() && isStillOurs()) endOperationWithError(error());
   });
-  if (!completed && isStillOurs()) succeeds([this] { endOperationWithFailure(); });
+  if (!completed && isStillOurs()) runLoggingExceptions(*this, [this] { endOperationWithFailure(); });
   runningOnThisThread() = nullptr;
 
   if (isStillOurs()) _setCurrentThread({});
-  succeeds([] { RunLoop::current().runPending(OrvaneKitTQOperationRunLoopMode); });
+  runLoggingExceptions(*this, [] { RunLoop::current().runPending(OrvaneKitTQOperationRunLoopMode); });
 }
 
 void OrvaneKitTQOperation::perform(const Message& message) {
@@ -97,10 +88,10 @@ void OrvaneKitTQOperation::perform(const Message& message) {
 
 void OrvaneKitTQOperation::resetOperation() {
   setError(std::nullopt);
-  _operationEnded = false;
   _operationAborted = false;
   _abortRequested = false;
   _currentMark = kTQMarkFresh;
+  _operationEnded = false;  // Last, since it lets an abort in, whose flags must then stay.
 }
 
 void OrvaneKitTQOperation::endOperationWithError(std::optional<OrvaneKitTQError> error) {

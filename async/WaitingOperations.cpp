@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/Log.h"
+#include "async/LoggingExceptions.h"
 
 namespace orvane {
 namespace {
 
 void markBlocked(OrvaneKitTQOperation& operation) {
   if (operation.currentMark() == kTQMarkBlocked) return;
-  try {
-    operation.markWithTag(kTQMarkBlocked);
-  } catch (...) {
-    logLine("Async operation ", operation.description(), " raised exception ", currentExceptionText());
-  }
+  runLoggingExceptions(operation, [&] { operation.markWithTag(kTQMarkBlocked); });
 }
 
 constexpr auto kByArrival = [](const auto& a, const auto& b) { return a.arrival < b.arrival; };

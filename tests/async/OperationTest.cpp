@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include <OrvaneKit/InterThreadMessaging/InterThreadMessaging.h>
 #include <OrvaneKit/async/ErrorDomains.h>
 #include <OrvaneKit/async/OrvaneKitTQOperation.h>
 #include <OrvaneKit/platform/Exception.h>
@@ -68,7 +69,9 @@ class Probe : public OrvaneKitTQOperation, public TQNotificationDelegate {
     const int step = isEnd ? kEnded : static_cast<int>(notification.userInfo.at(OrvaneKitTQMarkTagKey).asInteger());
     story.with([step](auto& steps) { steps.push_back(step); });
     if (step == kTQMarkBlocked) blocked.open();
-    if (isEnd) ended.open();
+    if (!isEnd) return;
+    ended.open();
+    atEnd();
   }
 
   bool isRunLoopBased() const override { return _runLoopBased; }
@@ -77,6 +80,7 @@ class Probe : public OrvaneKitTQOperation, public TQNotificationDelegate {
   Guarded<std::vector<int>> story;
   Gate started, blocked, ended;
   std::function<void()> finalize = [] {};
+  std::function<void()> atEnd = [] {};
 
  private:
   void finalizeOperation() override { finalize(); }
@@ -171,9 +175,11 @@ TEST(OperationQueue, RefusedOperationThatHoldsAnErrorEndsUnstarted) {
   EXPECT_THAT(probe->story.get(), ElementsAre(kTQMarkQueued, kTQMarkBlocked, kEnded));
 }
 
-TEST(OperationQueue, EndsThePendingOperationsOfOneGroupAndAbortsAll) {
+TEST(OperationQueue, EndsThePendingOperationsOfOneGroupAndAbortsAllThoughListenersThrow) {
+  const CapturedLog log;
   const auto ours = blockedProbes(2);
   const auto theirs = blockedProbes(1).front();
+  ours[1]->atEnd = theirs->atEnd = [] { throw std::runtime_error("broken"); };
   const auto running = Probe::waiting();
   running->async();
   running->started.wait();
@@ -300,6 +306,22 @@ TEST(OperationWait, TimesOutOnlyWhenNothingHappens) {
   EXPECT_EQ(ticks, 6);
   ASSERT_TRUE(probe->error()->is(OrvaneKitTQErrorDomain, kTQErrorTimedOut));
   EXPECT_EQ(probe->error()->userInfo().at(OrvaneKitTQTimeOutLengthKey), Value(1));
+}
+
+TEST(OperationWait, ReturnsWhenItsLaunchHasEndedThoughTheNextHasBegun) {
+  const auto probe = Probe::waiting();
+  Gate firstReturned;
+  probe->atEnd = [&] {
+    if (probe->error() == kOwnError) probe->async();
+  };
+  probe->async([&] {
+    OrvaneKit_tq_performSelector([&] { probe->endOperationWithError(kOwnError); }, {});
+    probe->runOperationWithTimeOut(0);
+    firstReturned.open();
+  });
+  firstReturned.wait();
+  probe->started.wait();
+  EXPECT_FALSE(probe->hasEnded());
 }
 
 TEST(OperationAbort, EndsAWaitingOperationAtOnceAndLeavesASynchronousOneAlone) {

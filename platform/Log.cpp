@@ -1,7 +1,6 @@
 #include "platform/Log.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 namespace orvane {
@@ -16,11 +15,6 @@ std::string currentExceptionText() {
   } catch (...) {
     return "(unknown)";
   }
-}
-
-void failAssertion(std::string_view file, unsigned line, std::string_view condition) {
-  logLine(file, ':', line, ": failed assertion `", condition, '\'');
-  std::abort();
 }
 
 }  // namespace orvane

@@ -19,7 +19,4 @@ void logLine(const Pieces&... pieces) {
 /// What the exception being handled says of itself. Call it inside a `catch` block.
 std::string currentExceptionText();
 
-/// Reports a programming error and stops the process.
-[[noreturn]] void failAssertion(std::string_view file, unsigned line, std::string_view condition);
-
 }  // namespace orvane

@@ -9,9 +9,6 @@
 
 namespace orvane {
 
-/// The namespace of a method for which none is set.
-inline constexpr char QVAnonymousNamespaceURI[] = "QVAnonymousNamespaceURI";
-
 /// SOAP 1.1 envelopes with the SOAP encoding. The two flavours differ in the XML Schema that names their types.
 class QV_SOAPProtocolHandler final : public QV_WSProtocolHandler {
  public:

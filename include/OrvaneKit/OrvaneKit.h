@@ -61,5 +61,6 @@
 #include <OrvaneKit/platform/Value.h>
 #include <OrvaneKit/platform/XMLNode.h>
 #include <OrvaneKit/webservices/Constants.h>
+#include <OrvaneKit/webservices/Description.h>
 #include <OrvaneKit/webservices/QVXMLRPCHelper.h>
 #include <OrvaneKit/webservices/Types.h>

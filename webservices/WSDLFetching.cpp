@@ -1,0 +1,77 @@
+#include "webservices/WSDLFetching.h"
+
+#include <system_error>
+#include <utility>
+
+#include <OrvaneKit/platform/RunLoop.h>
+
+#include "platform/Files.h"
+#include "platform/HTTPStream.h"
+#include "platform/Text.h"
+
+namespace orvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A mode of its own, so that none of the application's sources runs in the middle of a reading.
+constexpr char kFetchMode[] = "WSDLFetchMode";
+constexpr int kMostRedirects = 5;
+
+std::optional<WSDLDocument> fetchFile(const URL& url) {
+  if (!url.host().empty() && !equalsIgnoringCase(url.host(), "localhost")) return std::nullopt;
+
+  // Devices, pipes and the kernel's files that claim to be empty may never end.
+  const FileStatus status = fileStatus(url.path()).value_or(FileStatus());
+  if (!status.isRegular || status.size == 0 || status.size > kLargestWSDLDocument) return std::nullopt;
+  try {
+    if (auto bytes = readFile(url.path())) return WSDLDocument{std::move(*bytes), url};
+  } catch (const std::system_error&) {
+    // An unreadable file is as good as a missing one.
+  }
+  return std::nullopt;
+}
+
+/// The response's body; none unless all of it has come by the deadline.
+std::optional<std::string> receive(HTTPStream& stream, Clock::time_point deadline) {
+  std::string body;
+  bool hasEnded = false;
+  bool hasFailed = false;
+  const bool isOpen = stream.open(kFetchMode, [&](HTTPStream::Event event) {
+    if (event == HTTPStream::Event::bytesAvailable) body += stream.read().view();
+    hasEnded = event == HTTPStream::Event::end;
+    hasFailed = event == HTTPStream::Event::error || body.size() > kLargestWSDLDocument;
+  });
+  while (isOpen && !hasEnded && !hasFailed && Clock::now() < deadline) {
+    RunLoop::current().runInMode(kFetchMode, deadline - Clock::now());
+  }
+  stream.close();
+  return hasEnded ? std::optional(std::move(body)) : std::nullopt;
+}
+
+std::optional<WSDLDocument> fetchOverHTTP(const URL& url, Clock::time_point deadline, int redirectsLeft) {
+  HTTPStream stream({.method = "GET", .url = url});
+  std::optional<std::string> body = receive(stream, deadline);
+  if (!body) return std::nullopt;
+
+  const HTTPResponseMessage& response = *stream.response();
+  const int statusClass = response.statusCode / 100;
+  if (statusClass == 2) return WSDLDocument{std::move(*body), url};
+
+  const std::string* location = response.headers.find("Location");
+  if (statusClass != 3 || !location || redirectsLeft == 0) return std::nullopt;
+  const std::optional<URL> target = url.resolve(*location);
+  return target ? fetchOverHTTP(*target, deadline, redirectsLeft - 1) : std::nullopt;
+}
+
+}  // namespace
+
+bool isHTTP(const URL& url) { return url.scheme() == "http" || url.scheme() == "https"; }
+
+WSDLFetcher makeWSDLFetcher(std::chrono::milliseconds timeout) {
+  return [deadline = Clock::now() + timeout](const URL& url) {
+    return url.scheme() == "file" ? fetchFile(url) : fetchOverHTTP(url, deadline, kMostRedirects);
+  };
+}
+
+}  // namespace orvane

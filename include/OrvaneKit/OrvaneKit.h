@@ -32,9 +32,13 @@
 #include <OrvaneKit/Support/MD5.h>
 #include <OrvaneKit/Support/QVFileData.h>
 #include <OrvaneKit/Support/QVUtilities.h>
+#include <OrvaneKit/Support/SharedKeys.h>
 #include <OrvaneKit/Support/SourceID.h>
 #include <OrvaneKit/Support/StringAdditions.h>
 #include <OrvaneKit/Support/URLAdditions.h>
+#include <OrvaneKit/TrackingCache/QVSystemLock.h>
+#include <OrvaneKit/TrackingCache/QVTrackingCache.h>
+#include <OrvaneKit/TrackingCache/TrackingKeys.h>
 #include <OrvaneKit/Transaction/QVTransaction.h>
 #include <OrvaneKit/Transaction/QVTransactionGenerator.h>
 #include <OrvaneKit/async/ErrorDomains.h>

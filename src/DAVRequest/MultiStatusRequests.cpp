@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <limits>
-
 #include <OrvaneKit/DAVRequest/MultiStatusRequests.h>
 
 #include "platform/Path.h"
@@ -12,19 +9,9 @@ namespace {
 
 std::size_t depthOf(std::string_view path) { return pathComponents(path).size(); }
 
-std::size_t depthOfCollection(const OrvaneKitDAVRequest& request, const DAVPropFindResponses& all) {
-  if (!request.requestRedirected()) {
-    const std::string uri = request.uri();
-    const std::string path = uri.substr(0, uri.find('?'));
-    return depthOf(standardizedPath(percentDecode(path).value_or(path)));
-  }
-
-  // The collection lies elsewhere than was asked, and its own response is the topmost.
-  std::size_t depth = std::numeric_limits<std::size_t>::max();
-  for (const auto& response : all) {
-    if (response->href()) depth = std::min(depth, depthOf(response->path()));
-  }
-  return depth;
+std::size_t depthOfURI(std::string_view uri) {
+  const std::string path(uri.substr(0, uri.find('?')));
+  return depthOf(standardizedPath(percentDecode(path).value_or(path)));
 }
 
 }  // namespace
@@ -59,7 +46,7 @@ DAVPropFindResponses propFindResponses(const OrvaneKitDAVRequest& request) {
 
 DAVPropFindResponses memberResponses(const OrvaneKitDAVRequest& request, bool showHidden) {
   DAVPropFindResponses members = propFindResponses(request);
-  const std::size_t collectionDepth = depthOfCollection(request, members);
+  const std::size_t collectionDepth = depthOfURI(request.uri());
   std::erase_if(members, [&](const auto& response) {
     const std::string path = response->path();
     return depthOf(path) <= collectionDepth || (!showHidden && lastPathComponent(path).starts_with('.'));

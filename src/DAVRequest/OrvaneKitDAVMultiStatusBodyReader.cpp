@@ -3,6 +3,8 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
 
+#include "src/DAVRequest/DAVErrors.h"
+
 namespace orvane {
 
 bool OrvaneKitDAVMultiStatusBodyReader::holdsWholeBody() const {
@@ -14,7 +16,7 @@ void OrvaneKitDAVMultiStatusBodyReader::bodyHasEnded(OrvaneKitDAVRequest& reques
   if (std::optional<DAVResponses> parsed = parse(body)) {
     _responses.set(std::move(*parsed));
   } else if (request.httpStatusCode() == 207 && (!body.empty() || request.method() == OrvaneKitDAVPropFindMethod)) {
-    request.setError(OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorGeneral));
+    request.setError(davError(kDAVErrorGeneral));
   }
 }
 

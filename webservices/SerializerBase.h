@@ -51,12 +51,12 @@ class QV_WSSerializerBase {
   const Dictionary& ownProperties() const { return _properties; }
 
  private:
-  struct SerializationOverride {
+  struct SerializerEntry {
     ZRTypeID type;
     Serializer serializer;
   };
 
-  struct DeserializationOverride {
+  struct DeserializerEntry {
     std::optional<std::string> namespacePattern;
     std::optional<std::string> namePattern;
     Deserializer deserializer;
@@ -64,8 +64,8 @@ class QV_WSSerializerBase {
 
   Dictionary _properties;
   // Lists, because an override may add another while it runs.
-  std::list<SerializationOverride> _serializationOverrides;
-  std::list<DeserializationOverride> _deserializationOverrides;
+  std::list<SerializerEntry> _serializationOverrides;
+  std::list<DeserializerEntry> _deserializationOverrides;
   const QV_WSSerializerBase* _parent;
 };
 

@@ -66,5 +66,7 @@
 #include <OrvaneKit/platform/XMLNode.h>
 #include <OrvaneKit/webservices/Constants.h>
 #include <OrvaneKit/webservices/Description.h>
+#include <OrvaneKit/webservices/MethodInvocation.h>
+#include <OrvaneKit/webservices/ProtocolHandler.h>
 #include <OrvaneKit/webservices/QVXMLRPCHelper.h>
 #include <OrvaneKit/webservices/Types.h>

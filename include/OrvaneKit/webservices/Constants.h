@@ -16,7 +16,7 @@ inline constexpr char kWSResultIsFault[] = "/QV_kWSResultIsFault";
 inline constexpr char QV_kWSFaultCode[] = "/FaultCode";
 inline constexpr char QV_kWSFaultString[] = "/FaultString";
 inline constexpr char QV_kWSFaultExtra[] = "/FaultExtra";
-inline constexpr char QV_kWSHTTPResponseMessage[] = "/QV_kWSHTTPResponseMessage";
+inline constexpr char QV_kWSHTTPResponseMessage[] = "/QV_kWSHTTPResponseMessage";  ///< An `HTTPResponseMessage`.
 
 /// A fault that is not the server's own has this string and this code. Its extra is a dictionary with the three keys.
 inline constexpr char QV_kWSNetworkStreamFaultString[] = "/ZRStreamFault";
@@ -44,10 +44,11 @@ inline constexpr char QV_kWSHTTPExtraHeaders[] = "/WSHTTPExtraHeaders";         
 inline constexpr char QV_kWSHTTPProxy[] = "/WSHTTPProxy";                        ///< A URL, or its text.
 inline constexpr char QV_kWSHTTPFollowsRedirects[] = "/WSHTTPFollowsRedirects";  ///< True by default.
 inline constexpr char QV_kWSHTTPVersion[] = "/WSHTTPVersion";                    ///< "HTTP/1.1" by default.
-inline constexpr char QV_kWSHTTPMessage[] = "/QV_kWSHTTPMessage";                ///< A prepared request.
+inline constexpr char QV_kWSHTTPMessage[] = "/QV_kWSHTTPMessage";                ///< A shared `HTTPRequestMessage`.
 inline constexpr char QV_kWSPostingMethod[] = "/WSPostingMethod";                ///< "POST" by default.
 
-/// A property in which an application may keep credentials, and its keys. The library does not read it.
+/// A property in which an application may keep credentials, and its keys. They are never sent, and the debug log
+/// masks the password.
 inline constexpr char QV_kWSAuthInfo[] = "/WSHTTPAuthInfo";
 inline constexpr char QV_kWSAuthInfo_user[] = "username";
 inline constexpr char QV_kWSAuthInfo_password[] = "password";

@@ -3,10 +3,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <OrvaneKit/platform/Value.h>
+#include <OrvaneKit/platform/XMLNode.h>
 
 namespace orvane {
 
@@ -34,6 +37,16 @@ enum class ZRTypeID {
 
 /// The kinds of value that documents carry.
 enum class QV_WSTypeID { unknown, null, boolean, integer, real, string, date, data, array, dictionary };
+
+/// Answers the markup that stands for `value`, which is written as it is; none leaves the value to the protocol. SOAP
+/// replaces each "%@" in it by the element's name.
+template <typename Handle>
+using SerializationOverride = std::function<std::optional<std::string>(const Handle& handle, const Value& value)>;
+
+/// Answers the value that a SOAP `element` stands for; none leaves it to the protocol. It is set for a namespace and a
+/// name, which match in any case. "" and "*" match all of them, and no namespace matches the elements that have none.
+template <typename Handle>
+using DeserializationOverride = std::function<Value(const Handle& handle, const XMLNode& element, const XMLNode& root)>;
 
 ORVANE_EXPORT ZRTypeID typeIDOf(const Value& value);
 ORVANE_EXPORT QV_WSTypeID QV_WSGetQV_WSTypeIDFromZRType(const Value& value);

@@ -1,0 +1,77 @@
+#include "webservices/TransactionLog.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Base64.h"
+#include "webservices/Codecs.h"
+#include "webservices/Debug.h"
+
+namespace orvane {
+namespace {
+
+using Passwords = std::vector<std::string>;
+
+/// Collects the texts that are kept under a key which speaks of a password.
+void collectPasswords(const Value& value, bool isSecret, Passwords& passwords) {
+  if (const Dictionary* dictionary = value.ifDictionary()) {
+    for (const auto& [key, member] : *dictionary) {
+      collectPasswords(member, lowercase(key).find(QV_kWSAuthInfo_password) != key.npos, passwords);
+    }
+  } else if (const Array* array = value.ifArray()) {
+    for (const Value& element : *array) collectPasswords(element, isSecret, passwords);
+  } else if (isSecret && value.ifString()) {
+    passwords.push_back(value.asString());
+  }
+}
+
+/// RFC 7617, 2.
+std::string basicPassword(const HTTPHeaders& headers) {
+  constexpr std::string_view kScheme = "Basic ";
+  const std::string field = headers.get("Authorization").value_or("");
+  if (!equalsIgnoringCase(field.substr(0, kScheme.size()), kScheme)) return "";
+  const std::string credentials = decodeBase64(field.substr(kScheme.size())).value_or("");
+  return credentials.substr(credentials.find(':') + 1);
+}
+
+/// As they stand and as a document holds them. The longest come first, since one may be part of another.
+Passwords passwordsOf(const QV_WebServiceMethodInvocation& invocation, const HTTPRequestMessage& request) {
+  Passwords plain{basicPassword(request.headers), request.url.password().value_or("")};
+  collectPasswords(invocation.getProperty(QV_kWSAuthInfo), false, plain);
+  collectPasswords(invocation.getParameters(), false, plain);
+
+  Passwords passwords = plain;
+  for (const std::string& password : plain) passwords.push_back(QV_entityEncodeString(password));
+  std::ranges::sort(passwords, std::greater(), &std::string::size);
+  return passwords;
+}
+
+}  // namespace
+
+void captureExchange(const Exchange& exchange, const QV_WebServiceMethodInvocation& invocation,
+                     QV_WebServiceResult& result) {
+  const auto capture = [&](const char* key, const auto& part) {
+    if (QV_gWSDebug || invocation.getProperty(key) == Value(true)) result.addValueToResult(key, part());
+  };
+  capture(QV_kWSDebugOutgoingHeaders, [&] { return exchange.request.headers.dictionary(); });
+  if (exchange.response) capture(QV_kWSDebugIncomingHeaders, [&] { return exchange.response->headers.dictionary(); });
+  capture(QV_kWSDebugOutgoingBody, [&] { return QV_prettyPrintXML(exchange.request.body.view(), Encoding::utf8); });
+  capture(QV_kWSDebugIncomingBody, [&] { return QV_prettyPrintXML(exchange.responseBody, exchange.responseEncoding); });
+}
+
+void logExchange(const Exchange& exchange, const QV_WebServiceMethodInvocation& invocation) {
+  const Passwords passwords = passwordsOf(invocation, exchange.request);
+  const auto maskedText = [&](std::string_view body, Encoding encoding) {
+    std::string text = QV_prettyPrintXML(body, encoding);
+    for (const std::string& password : passwords) QV_findReplaceAll(text, password, kMaskedSecret);
+    return text;
+  };
+  const Value outgoingHeaders = exchange.request.headers.masked().dictionary();
+  const Value incomingHeaders = exchange.response ? exchange.response->headers.masked().dictionary() : Value();
+  QV_wsPrintf("Transaction Log:", "Outgoing Headers: ", outgoingHeaders,
+              "\nOutgoing Body: ", maskedText(exchange.request.body.view(), Encoding::utf8),
+              "\nIncoming Headers: ", incomingHeaders,
+              "\nIncoming Body: ", maskedText(exchange.responseBody, exchange.responseEncoding), "\n\n");
+}
+
+}  // namespace orvane

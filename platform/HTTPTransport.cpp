@@ -107,23 +107,25 @@ void HTTPTransport::resume(CURL* handle) {
   const CryptoUse use;
   if (const CURLcode result = curl_easy_pause(handle, CURLPAUSE_CONT); result != CURLE_OK) {
     curl_multi_remove_handle(_multi, handle);
-    _transfers.at(handle).completion(result);
+    complete(handle, result);
   }
   updateTimer();
 }
 
 void HTTPTransport::recycle(CURL* handle) {
   const CryptoUse use;
-  if (const auto transfer = _transfers.extract(handle)) {
+  const auto transfer = _transfers.extract(handle);
+  if (transfer) {
     curl_multi_remove_handle(_multi, handle);
     updateTimer();
     leaveMode(transfer.mapped().mode);
   }
 
-  // A reset does not make a handle forget its last errno, which a later failure would then be blamed on.
+  // A reset leaves traces of a failure: the last errno, and a buffer that makes the handle refuse a buffer size.
   long lastErrno = 0;
   curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &lastErrno);
-  if (lastErrno != 0 || _spareHandles.size() == kMostSpareHandles) return curl_easy_cleanup(handle);
+  const bool isClean = transfer && transfer.mapped().hasSucceeded && lastErrno == 0;
+  if (!isClean || _spareHandles.size() == kMostSpareHandles) return curl_easy_cleanup(handle);
   curl_easy_reset(handle);
   _spareHandles.push_back(handle);
 }
@@ -157,8 +159,14 @@ void HTTPTransport::act(curl_socket_t socket, int events) {
   int count = 0;
   curl_multi_socket_action(_multi, socket, events, &count);
   while (const CURLMsg* const message = curl_multi_info_read(_multi, &count)) {
-    if (message->msg == CURLMSG_DONE) _transfers.at(message->easy_handle).completion(message->data.result);
+    if (message->msg == CURLMSG_DONE) complete(message->easy_handle, message->data.result);
   }
+}
+
+void HTTPTransport::complete(CURL* handle, CURLcode result) {
+  Transfer& transfer = _transfers.at(handle);
+  transfer.hasSucceeded = result == CURLE_OK;
+  transfer.completion(result);
 }
 
 // Asking libcurl when it has finished, instead of following its timer callback, spares a request on a kept connection

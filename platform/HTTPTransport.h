@@ -47,6 +47,7 @@ class HTTPTransport {
   struct Transfer {
     std::string mode;
     Completion completion;
+    bool hasSucceeded = false;
   };
 
   HTTPTransport();
@@ -55,6 +56,7 @@ class HTTPTransport {
 
   void serveDescriptors();
   void act(curl_socket_t socket, int events);
+  void complete(CURL* handle, CURLcode result);
   void updateTimer();
   void leaveMode(const std::string& mode);
 

@@ -24,6 +24,8 @@ inline constexpr char kMaskedSecret[] = "********";
 class ORVANE_EXPORT HTTPHeaders {
  public:
   using Field = std::pair<std::string, std::string>;
+  using value_type = Field;
+  using const_iterator = std::vector<Field>::const_iterator;
 
   HTTPHeaders() = default;
   HTTPHeaders(std::initializer_list<Field> fields);
@@ -52,8 +54,8 @@ class ORVANE_EXPORT HTTPHeaders {
 
   bool empty() const { return _fields.empty(); }
   std::size_t size() const { return _fields.size(); }
-  auto begin() const { return _fields.begin(); }
-  auto end() const { return _fields.end(); }
+  const_iterator begin() const { return _fields.begin(); }
+  const_iterator end() const { return _fields.end(); }
 
   friend bool operator==(const HTTPHeaders&, const HTTPHeaders&) = default;
 

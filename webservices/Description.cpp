@@ -149,10 +149,10 @@ QV_WSDescriptionRef QV_WSDescriptionCreateFromXML(const Data& document, std::str
 
 QV_WSDescriptionRef QV_WSDescriptionCreateFromURL(const URL& url, std::string* error) { return createFrom(url, error); }
 
-std::string debugDescription(const QV_WSDescriptionRef& description) {
-  if (!description) return {};
-  return concat("QV_WSDescriptionRef{", description.use_count(), "} [",
-                description->contents().name.value_or(description->error().value_or("")), ']');
+std::string description(const QV_WSDescriptionRef& handle) {
+  if (!handle) return {};
+  return concat("QV_WSDescriptionRef{", handle.use_count(), "} [",
+                handle->contents().name.value_or(handle->error().value_or("")), ']');
 }
 
 XMLTree QV_WSCopyDefinition(const QV_WSDescriptionRef& description) {

@@ -38,7 +38,7 @@ ORVANE_EXPORT QV_WSDescriptionRef QV_WSDescriptionCreateFromXML(const Data& docu
 ORVANE_EXPORT QV_WSDescriptionRef QV_WSDescriptionCreateFromURL(const URL& url, std::string* error = nullptr);
 
 /// For people to read: the handle's number of owners and the definition's name.
-ORVANE_EXPORT std::string debugDescription(const QV_WSDescriptionRef& description);
+ORVANE_EXPORT std::string description(const QV_WSDescriptionRef& handle);
 
 // The rest never fail: each answers none when the description, something that it names or the answer itself is missing.
 // A name that is not found is looked up again without its prefix.

@@ -1,0 +1,240 @@
+#include <gmock/gmock.h>
+
+#include <future>
+#include <map>
+#include <thread>
+
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVSession.h>
+#include <OrvaneKit/Support/QVUtilities.h>
+#include <OrvaneKit/Transaction/QVTransaction.h>
+
+#include "tests/harness/CapturedLog.h"
+#include "tests/harness/Preferences.h"
+#include "tests/harness/RecordingDelegate.h"
+#include "tests/harness/ScriptedServer.h"
+
+namespace orvane::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::shared_ptr<OrvaneKitTQOperation> endingWith(std::optional<OrvaneKitTQError> error, int status = -1) {
+  class Ending : public OrvaneKitTQOperation {
+   public:
+    void dispatch() override { endOperationWithError(outcome); }
+    std::optional<OrvaneKitTQError> outcome;
+  };
+  auto operation = std::make_shared<Ending>();
+  operation->outcome = std::move(error);
+  operation->setDerivedHttpStatusCode(status);
+  return operation;
+}
+
+QVTransactionRef runSynchronously(std::shared_ptr<OrvaneKitTQOperation> operation, QVTransaction::Handler post = {},
+                                  bool requiringResult = false) {
+  return QVUtilities::_dispatchRequest(std::move(operation), true, {}, std::move(post), {}, requiringResult);
+}
+
+/// Becomes ready when the last reference to `transaction` has gone.
+std::future<void> releaseOf(QVTransaction& transaction) {
+  const std::shared_ptr<std::promise<void>> released(new std::promise<void>, [](auto* promise) {
+    promise->set_value();
+    delete promise;
+  });
+  transaction.setContext(released);
+  return released->get_future();
+}
+
+class TransactionTest : public testing::Test {
+ protected:
+  std::shared_ptr<OrvaneKitDAVRequest> request(std::string method, std::string_view path) {
+    if (!session) session = std::make_shared<OrvaneKitDAVSession>("http", "127.0.0.1", server.port());
+    return std::make_shared<OrvaneKitDAVRequest>(session, std::move(method), path);
+  }
+
+  QVTransactionRef asynchronous(std::shared_ptr<OrvaneKitTQOperation> operation) {
+    return QVUtilities::_dispatchRequest(std::move(operation), false, delegate, {}, {}, false);
+  }
+
+  ScriptedServer server;
+  std::shared_ptr<OrvaneKitDAVSession> session;
+  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST(TransactionOutcome, SumsUpStatusAndErrorAsAType) {
+  const struct {
+    int status;
+    const char* domain;
+    int code;
+    int type;
+  } cases[] = {
+      {-1, nullptr, 0, -1},
+      {299, nullptr, 0, -1},
+      {304, nullptr, 0, -1},
+      {300, nullptr, 0, 100},
+      {401, nullptr, 0, 101},
+      {403, kQVGeneralErrorDomain, 109, 101},
+      {404, OrvaneKitDAVErrorDomain, 10, 104},
+      {507, nullptr, 0, 102},
+      {200, OrvaneKitTQPOSIXErrorDomain, ECONNRESET, 103},
+      {-1, OrvaneKitTQPOSIXErrorDomain, ECONNREFUSED, 103},
+      {-1, OrvaneKitTQPOSIXErrorDomain, EPFNOSUPPORT, 100},
+      {-1, OrvaneKitTQNetDBErrorDomain, 8, 103},
+      {200, kQVCommentsErrorDomain, 1005, 101},
+      {200, kQVCommentsErrorDomain, 1404, 104},
+      {412, kQVTrackingErrorDomain, 110, 110},
+      {-1, kQVTrackingErrorDomain, 412, 100},
+      {200, DAVXMLRPCDomain, 502, 105},
+      {200, DAVXMLRPCDomain, 503, 104},
+      {200, OrvaneKitDAVErrorDomain, 11, 101},
+      {207, kQVGeneralErrorDomain, 109, 109},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(testing::Message() << row.status << ' ' << row.code);
+    const auto error = row.domain ? std::optional(OrvaneKitTQError(row.domain, row.code)) : std::nullopt;
+    const auto transaction = runSynchronously(endingWith(error, row.status));
+    EXPECT_EQ(transaction->errorType(), row.type);
+    EXPECT_EQ(transaction->transactionState(), row.type == -1 ? kQVTransactionSucceeded : kQVTransactionFailed);
+  }
+}
+
+TEST(TransactionOutcome, NeedsItsResultAndAPostHandlerThatFinishes) {
+  const auto setResult = [](QVTransaction& transaction) { transaction._setResult("result"); };
+  EXPECT_FALSE(runSynchronously(endingWith({}), {}, true)->isSuccessful());
+  EXPECT_TRUE(runSynchronously(endingWith({}, 304), {}, true)->isSuccessful());
+  EXPECT_EQ(runSynchronously(endingWith({}), setResult, true)->result(), Value("result"));
+  EXPECT_TRUE(runSynchronously(endingWith({}, 500), setResult)->result().isNone());
+  EXPECT_EQ(runSynchronously(endingWith({}), [](QVTransaction&) { throw 1; })->errorType(), kQVErrorGeneral);
+  EXPECT_EQ(runSynchronously(nullptr), nullptr);
+}
+
+TEST(TransactionOutcome, HandsItsErrorAndStatusToTheOperationThatRanIt) {
+  const OrvaneKitTQError general(kQVGeneralErrorDomain, kQVErrorGeneral), notFound(OrvaneKitDAVErrorDomain, 10);
+  OrvaneKitTQOperation master;
+  const auto derived = [&master](QVTransactionRef transaction) {
+    return QVUtilities::_deriveErrorFromInfo({{kQVReturnedTransactionKey, transaction}}, &master);
+  };
+  EXPECT_EQ(derived(nullptr), general);
+  EXPECT_EQ(derived(runSynchronously(endingWith({}, 200))), general);
+  EXPECT_EQ(master.derivedHttpStatusCode(), -1);
+  EXPECT_EQ(derived(runSynchronously(endingWith(notFound, 404))), notFound);
+  EXPECT_EQ(master.derivedHttpStatusCode(), 404);
+}
+
+TEST_F(TransactionTest, DescribesItsRequestAlsoAfterTheEnd) {
+  server.enqueue(Reply(201, {}, {{"last-modified", "Sun, 06 Nov 1994 08:49:37 GMT"}, {"X-Creationdate", "soon"}}));
+  const auto put = request("PUT", "/alice/a b.txt");
+  put->setRequestBodyWithData(Data("hello"));
+  const auto transaction = runSynchronously(put);
+
+  EXPECT_EQ(transaction->method() + transaction->uri(), "PUT/a b.txt");
+  EXPECT_EQ(transaction->contentLength(), 5);
+  EXPECT_EQ(transaction->bytesTransferred(), 5);
+  EXPECT_EQ(put->requestBodyData(), std::nullopt);
+  EXPECT_EQ(transaction->_lastModifiedDate(), Date(784111777));
+  EXPECT_EQ(transaction->_creationDate(), std::nullopt);
+}
+
+TEST_F(TransactionTest, LogsFailuresButNotAMissingResourceOfAPropfind) {
+  writePreferences({{kQVLoggingLevel, kQVErrorLogging}});
+  const CapturedLog log;
+  runSynchronously(request("PROPFIND", "/alice/a"));
+  runSynchronously(request("GET", "/alice/a"));
+  runSynchronously(endingWith(OrvaneKitTQError(OrvaneKitTQNetDBErrorDomain, 8)));
+  EXPECT_EQ(log.text(),
+            "Transaction failed, method=GET, uri=/a, httpResponseCode=404\n"
+            "Transaction failed, method=, uri=, httpResponseCode=-1, domain=NetDBErrorDomain, errno=8\n");
+}
+
+TEST_F(TransactionTest, CallsBackFromTheRunLoopButNotFromWithinASynchronousCall) {
+  std::promise<void> handled;
+  auto transaction = QVTransaction::_transactionWithRequest(endingWith({}), false, delegate);
+  std::vector<std::string> steps;
+  transaction->_setPreHandler([&](QVTransaction&) {
+    steps.push_back("pre");
+    throw 1;
+  });
+  transaction->_setPostHandler([&](QVTransaction&) {
+    steps.push_back("post");
+    handled.set_value();
+  });
+  auto released = releaseOf(*transaction);
+  EXPECT_EQ(transaction->transactionState(), kQVTransactionPending);
+  std::exchange(transaction, nullptr)->_dispatch();
+
+  handled.get_future().wait();
+  runSynchronously(request("GET", "/"));
+  EXPECT_THAT(delegate->calls(), IsEmpty());
+  EXPECT_THAT(delegate->waitForCalls(1), ElementsAre("success"));
+  EXPECT_THAT(steps, ElementsAre("pre", "post"));
+  released.wait();
+}
+
+TEST_F(TransactionTest, IsReleasedWhenNobodyIsLeftToCallOrTheDelegateThrows) {
+  const auto dispatched = [](std::weak_ptr<QVTransactionDelegate> delegate) {
+    const auto transaction = QVTransaction::_transactionWithRequest(endingWith({}, 500), false, std::move(delegate));
+    auto released = releaseOf(*transaction);
+    transaction->_dispatch();
+    return released;
+  };
+  dispatched({}).wait();
+  const auto neverDispatched = releaseOf(*QVTransaction::_transactionWithRequest(endingWith({}), false, delegate));
+  neverDispatched.wait();
+  std::async(std::launch::async, dispatched, delegate).get().wait();  // Its thread ends without running its loop.
+
+  struct Throwing : QVTransactionDelegate {
+    void transactionHadError(QVTransaction&) override { throw std::logic_error("thrown"); }
+  };
+  const auto throwing = std::make_shared<Throwing>();
+  auto released = dispatched(throwing);
+  EXPECT_THROW(RunLoop::current().runUntil([] { return false; }), std::logic_error);
+  released.wait();
+}
+
+TEST_F(TransactionTest, ShowsProgressWhileItRunsAndCanBeAborted) {
+  server.enqueue(Reply(200, "0123456789").pausedAfter(4, Gate()));
+  auto transaction = asynchronous(request("GET", "/alice/a"));
+  auto released = releaseOf(*transaction);
+  EXPECT_EQ(transaction->transactionState(), kQVTransactionInProgress);
+  while (transaction->bytesTransferred() < 4) std::this_thread::yield();
+  EXPECT_EQ(transaction->contentLength(), 10);
+
+  transaction->abort();
+  transaction->abort();
+  EXPECT_THAT(delegate->calls(), ElementsAre("aborted"));
+  EXPECT_EQ(transaction->transactionState(), kQVTransactionAborted);
+  EXPECT_EQ(transaction->errorType(), kQVErrorNone);
+
+  transaction.reset();
+  released.wait();
+  RunLoop::current().runPending();
+  EXPECT_THAT(delegate->calls(), ElementsAre("aborted"));
+}
+
+TEST_F(TransactionTest, GetsOneCallbackWhenAnAbortRacesItsEnd) {
+  struct Counting : RecordingDelegate {
+    void transactionSuccessful(QVTransaction& transaction) override { count(transaction, kQVTransactionSucceeded); }
+    void transactionAborted(QVTransaction& transaction) override { count(transaction, kQVTransactionAborted); }
+    void count(QVTransaction& transaction, QVTransactionState expected) {
+      EXPECT_EQ(transaction.transactionState(), expected);
+      EXPECT_EQ(++callsByID[transaction.identifier()], 1);
+      RecordingDelegate::transactionSuccessful(transaction);
+    }
+    std::map<std::string, int> callsByID;
+  };
+  delegate = std::make_shared<Counting>();
+
+  constexpr std::size_t kCount = 3000;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const auto transaction = asynchronous(endingWith({}));
+    for (std::size_t spin = 0; spin < i % 40; ++spin) std::this_thread::yield();
+    transaction->abort();
+  }
+  asynchronous(endingWith({}));
+  EXPECT_EQ(delegate->waitForCalls(kCount + 1).size(), kCount + 1);
+}
+
+}  // namespace
+}  // namespace orvane::test

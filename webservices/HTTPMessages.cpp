@@ -53,8 +53,9 @@ std::optional<HTTPRequestMessage> makeRequestMessage(const QV_WSSerializerBase& 
   for (const auto& [name, value] : defaults) {
     if (!request.headers.contains(name)) request.headers.set(name, value);
   }
-  const QV_AutoDict extras(properties.getProperty(QV_kWSHTTPExtraHeaders));
-  for (const auto& [name, value] : extras.getImmutableDict()) request.headers.set(name, value.description());
+  for (const auto& [name, value] : QV_DictIterator(properties.getProperty(QV_kWSHTTPExtraHeaders))) {
+    request.headers.set(name, value.description());
+  }
 
   if (!request.isWellFormed()) return std::nullopt;
   return request;

@@ -14,14 +14,10 @@ using Passwords = std::vector<std::string>;
 
 /// Collects the texts that are kept under a key which speaks of a password.
 void collectPasswords(const Value& value, bool isSecret, Passwords& passwords) {
-  if (const Dictionary* dictionary = value.ifDictionary()) {
-    for (const auto& [key, member] : *dictionary) {
-      collectPasswords(member, lowercase(key).find(QV_kWSAuthInfo_password) != key.npos, passwords);
-    }
-  } else if (const Array* array = value.ifArray()) {
-    for (const Value& element : *array) collectPasswords(element, isSecret, passwords);
-  } else if (isSecret && value.ifString()) {
-    passwords.push_back(value.asString());
+  if (isSecret && value.ifString()) passwords.push_back(value.asString());
+  for (const Value& element : QV_ArrayIterator(value)) collectPasswords(element, isSecret, passwords);
+  for (const auto& [key, member] : QV_DictIterator(value)) {
+    collectPasswords(member, lowercase(key).find(QV_kWSAuthInfo_password) != key.npos, passwords);
   }
 }
 

@@ -139,8 +139,21 @@ class QV_AutoDict final : public QV_AutoCountable {
   Dictionary _own;
 };
 
-using QV_ArrayIterator = Array::const_iterator;
-using QV_DictIterator = Dictionary::const_iterator;
+/// Steps through the members of a value, and keeps that alive. A value of another kind has none.
+template <typename Container, const Container* (Value::*contents)() const>
+class MemberRange {
+ public:
+  explicit MemberRange(Value value) : _value((value.*contents)() ? std::move(value) : Container()) {}
+
+  auto begin() const { return (_value.*contents)()->begin(); }
+  auto end() const { return (_value.*contents)()->end(); }
+
+ private:
+  Value _value;
+};
+
+using QV_ArrayIterator = MemberRange<Array, &Value::ifArray>;
+using QV_DictIterator = MemberRange<Dictionary, &Value::ifDictionary>;
 
 /// `array` followed by those of `values` that come before the first none.
 Array QV_cfTypeCreateArray(Array array, std::initializer_list<Value> values);

@@ -24,11 +24,11 @@ Value firstOf(std::initializer_list<Value> candidates) {
 }
 
 Dictionary faultStruct(const Dictionary& fault) {
-  Dictionary members{{"faultCode", firstOf({fault["faultCode"], fault[QV_kWSFaultCode], -1})},
-                     {"faultString", firstOf({fault["faultString"], fault[QV_kWSFaultString], "Unknown Fault"})}};
-  if (fault.contains(QV_kWSFaultExtra))
-    members.set("faultExtra", firstOf({fault["faultExtra"], fault[QV_kWSFaultExtra]}));
-  return members;
+  const Value& extra = fault[QV_kWSFaultExtra];
+  return QV_cfTypeCreateDictionary(
+      {}, {{"faultCode", firstOf({fault["faultCode"], fault[QV_kWSFaultCode], -1})},
+           {"faultString", firstOf({fault["faultString"], fault[QV_kWSFaultString], "Unknown Fault"})},
+           {"faultExtra", extra.isNone() ? extra : firstOf({fault["faultExtra"], extra})}});
 }
 
 }  // namespace

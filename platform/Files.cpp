@@ -54,6 +54,14 @@ std::optional<FileStatus> fileStatus(const std::string& path) {
   return FileStatus{S_ISREG(status.st_mode), S_ISDIR(status.st_mode), static_cast<std::uint64_t>(status.st_size)};
 }
 
+bool isMissing(const std::string& path) {
+  struct stat status {};
+  if (holdsZeroByte(path)) return true;
+  if (stat(path.c_str(), &status) == 0) return false;
+  if (errno == EACCES) return !fileExists(std::string(removingLastPathComponent(path)));
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
 std::optional<std::string> readFile(const std::string& path) {
   FileHandle file;
   try {

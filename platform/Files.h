@@ -24,6 +24,10 @@ std::optional<FileStatus> fileStatus(const std::string& path);
 inline bool fileExists(const std::string& path) { return fileStatus(path).has_value(); }
 inline bool isFolder(const std::string& path) { return fileStatus(path).value_or(FileStatus()).isFolder; }
 
+/// Whether nothing is at `path`, or the user is shut out before reaching its folder. Unlike `!fileExists`, it is false
+/// when the folder or the disk merely fails to tell. Never throws.
+bool isMissing(const std::string& path);
+
 /// The whole file, or none when it is missing. A file that is there but cannot be read throws.
 std::optional<std::string> readFile(const std::string& path);
 

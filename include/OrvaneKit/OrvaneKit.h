@@ -26,6 +26,10 @@
 #include <OrvaneKit/DAVRequest/TransferMethods.h>
 #include <OrvaneKit/DAVRequest/XMLNames.h>
 #include <OrvaneKit/InterThreadMessaging/InterThreadMessaging.h>
+#include <OrvaneKit/ServiceRequests/Privileges.h>
+#include <OrvaneKit/ServiceRequests/QVByteRange.h>
+#include <OrvaneKit/ServiceRequests/ResourceKeys.h>
+#include <OrvaneKit/ServiceRequests/SearchKeys.h>
 #include <OrvaneKit/Session/QVVelloxSession.h>
 #include <OrvaneKit/Support/Base64.h>
 #include <OrvaneKit/Support/CollectionAdditions.h>

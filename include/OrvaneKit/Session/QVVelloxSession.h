@@ -10,12 +10,15 @@
 #include <vector>
 
 #include <OrvaneKit/Accounts/QVCredential.h>
+#include <OrvaneKit/ServiceRequests/QVByteRange.h>
+#include <OrvaneKit/ServiceRequests/ResourceKeys.h>
 #include <OrvaneKit/Transaction/QVTransaction.h>
 
 namespace orvane {
 
 class OrvaneKitDAVRequest;
 class OrvaneKitDAVSession;
+struct ByteBounds;
 
 /// What `validateAccess` answers for credentials that the service accepts. Any other answer is an error type.
 inline constexpr int kQVCredentialsValid = 1;
@@ -68,7 +71,82 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
 
   // ---- Reading and writing resources. ----
 
+  /// The result is the resource's `Data`. A large one lies in a temporary file, mapped, for as long as somebody holds
+  /// it. A resource that has not changed since the date is a success with the status 304 and empty data.
+  ///
+  /// A range comes with the status 206; a server that ignores it sends everything, with 200. A range that is empty or
+  /// too large is logged, and the answer is null.
+  QVTransactionRef getDataAtPath(std::string_view path, std::optional<Date> ifModifiedSince = std::nullopt,
+                                 std::optional<QVByteRange> byteRange = std::nullopt);
+
+  /// The same with further headers, and with a query whose names and values are escaped here.
+  QVTransactionRef getDataAtPath(std::string_view path, const Dictionary& headers, const Dictionary& queryParameters);
+
+  /// Makes or replaces a resource, in a collection that exists; there is no result. The token of a lock that this
+  /// process holds on the path, or above it, is sent along.
+  ///
+  /// With bounds, only the bytes from `rangeStart` to `rangeEnd` are replaced, as by the next call. Equal bounds are no
+  /// range, unless they lie above 0 and the data is one byte.
+  QVTransactionRef putData(const Data& data, std::string_view path, const Dictionary& headers = {},
+                           std::uint64_t rangeStart = 0, std::uint64_t rangeEnd = 0);
+
+  /// Replaces only that range. One that is empty, too large or not as long as the data is logged, and the answer is
+  /// null.
+  QVTransactionRef putData(const Data& data, std::string_view path, QVByteRange byteRange,
+                           const Dictionary& headers = {});
+
+  /// Like `putData`, with a file that is read while it is sent. Throws `InvalidArgumentException` unless `localPath`
+  /// leads to a regular file.
+  QVTransactionRef putLocalFileAtPath(const std::string& localPath, std::string_view path,
+                                      const Dictionary& headers = {});
+
+  /// Has the server store the contents of one resource as those of another.
+  QVTransactionRef putResourceAtPath(std::string_view sourcePath, std::string_view destinationPath);
+
+  /// These make a resource by the service's own method, without a lock token. The properties are not sent. A local path
+  /// that leads to no regular file is logged, and the answer is null.
+  QVTransactionRef _uploadData(const Data& data, std::string_view path, const Dictionary& props,
+                               const Dictionary& headers = {});
+  QVTransactionRef _uploadLocalFileAtPath(const std::string& localPath, std::string_view path, const Dictionary& props,
+                                          const Dictionary& headers = {});
+  QVTransactionRef _createCollectionAtPath(std::string_view path, const Dictionary& props);
+
+  /// The result is the reply's body as `Data`, or none when it is empty.
+  QVTransactionRef _postData(const Data& data, std::string_view path, const Dictionary& headers = {});
+
   // ---- Properties, listings and the quota. ----
+
+  /// The result is a dictionary with `kQVLastModified` and `kQVContentLength`, as far as the resource has them.
+  QVTransactionRef basicAttributesAtPath(std::string_view path);
+
+  /// The result is the resource's information, a dictionary that "ResourceKeys.h" describes: its path, name, length,
+  /// type, date of change and lock, and whether it is a collection.
+  QVTransactionRef extendedAttributesAtPath(std::string_view path);
+
+  /// The result is an array with that information for each member, hidden ones too, in the server's order.
+  QVTransactionRef listCollectionAtPath(std::string_view path);
+
+  /// The result is a dictionary with `kQVVelloxQuotaInBytes` and `kQVVelloxSpaceUsedInBytes`. Fails when the server
+  /// tells neither.
+  QVTransactionRef quotaAttributes();
+
+  // The next four log a name that is no XML name, or a value that XML cannot carry, and answer null.
+
+  /// The resource's information, as far as the properties of these full names give it.
+  QVTransactionRef _attributes(const Array& names, std::string_view path);
+
+  /// Sets properties by their local names in `nameSpace`, by default "DAV:"; the value `kQVRemoveProp` removes one.
+  /// Fails when the server refuses any of them.
+  QVTransactionRef _issuePropPatchAtPath(std::string_view path, const Dictionary& properties,
+                                         std::string_view nameSpace = {});
+
+  /// Asks for the properties of these full names, or for all, down to the depth "0", "1" or "infinity". The result maps
+  /// each path to its information, which also has the text of every other property, under its full name.
+  QVTransactionRef _issuePropFindAtPath(std::string_view path, const std::string& depth,
+                                        const std::optional<Array>& properties, bool includingParent = true);
+
+  /// The same for a collection's members, as an array in the server's order.
+  QVTransactionRef _listCollectionAtPath(std::string_view path, const std::optional<Array>& properties);
 
   // ---- Collections, moving, copying and deleting. ----
 
@@ -177,6 +255,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
                                   bool requiringResult = false) const;
   QVTransactionRef autoDispatch(QVTransactionRef transaction) const;
   QVTransaction::Handler credentialCheck();
+
+  QVTransactionRef dispatchPut(const Data& data, std::string_view path, const std::optional<ByteBounds>& range,
+                               const Dictionary& headers);
 
   bool checksCredentials() const;
   int _validateSessionCredentials();

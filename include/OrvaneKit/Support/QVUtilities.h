@@ -50,6 +50,7 @@ inline constexpr char kQVSourceUri[] = "quent.OrvaneKit.SourceUri";
 /// Under this key, a call of the comment store leaves the `QVTransaction` that decided it.
 inline constexpr char kQVReturnedTransactionKey[] = "ReturnedTransaction";
 
+class OrvaneKitDAVXMLNode;
 class OrvaneKitTQError;
 class OrvaneKitTQOperation;
 class QVTransaction;
@@ -71,6 +72,12 @@ class ORVANE_EXPORT QVUtilities {
 
   /// A new UUID, in upper case.
   static std::string _createGuid();
+
+  /// A "DAV:propertyupdate", as an element and as a document. `properties` maps namespaces to dictionaries from local
+  /// names to values or to `kQVRemoveProp`. Both throw `InvalidArgumentException` for a name that is no XML name, and
+  /// for a value that XML cannot carry.
+  static OrvaneKitDAVXMLNode _xmlNodeFromProperties(const Dictionary& properties);
+  static Data formattedDataFromProperties(const Dictionary& properties);
 
   /// The type, name and owner that a principal identifier holds; none for a text that is no such identifier.
   static std::optional<Dictionary> principalPropertiesFromPrincipalID(std::string_view principalID);

@@ -1,0 +1,46 @@
+// The service's requests that take, refresh and give up a lock. "RequestMaking.h" tells what they have in common.
+#pragma once
+
+#include <OrvaneKit/DAVRequest/LockMethods.h>
+
+#include "src/ServiceRequests/RequestMaking.h"
+
+namespace orvane {
+
+/// A lock that is asked for `duration` seconds. It ends as `OrvaneKitDAVLock` does.
+class QVDAVLock : public OrvaneKitDAVLock {
+ public:
+  QVDAVLock(DAVSessionRef session, std::string_view path, double duration, std::optional<std::string> owner);
+  QVDAVLock(DAVSessionRef session, std::string_view path, const Relock& relock, double duration);
+
+  static std::shared_ptr<QVDAVLock> lockRequestWithSession(DAVSessionRef session, std::string_view path,
+                                                           double duration,
+                                                           std::optional<std::string> owner = std::nullopt) {
+    return requestIn<QVDAVLock>(std::move(session), path, duration, std::move(owner));
+  }
+  static std::shared_ptr<QVDAVLock> relockRequestWithSession(DAVSessionRef session, std::string_view path,
+                                                             std::string lockToken, double duration) {
+    return requestIn<QVDAVLock>(std::move(session), path, Relock{std::move(lockToken)}, duration);
+  }
+
+  double lockDuration() const { return _lockDuration; }
+
+ private:
+  const double _lockDuration;
+};
+
+/// Fails by `kWriteRules`.
+class QVDAVUnlock : public OrvaneKitDAVUnlock {
+ public:
+  using OrvaneKitDAVUnlock::OrvaneKitDAVUnlock;
+
+  static std::shared_ptr<QVDAVUnlock> unlockRequestWithSession(DAVSessionRef session, std::string_view path,
+                                                               std::string_view lockToken) {
+    return requestIn<QVDAVUnlock>(std::move(session), path, lockToken);
+  }
+
+ protected:
+  void finalizeOperation() override { mapStatus(kWriteRules); }
+};
+
+}  // namespace orvane

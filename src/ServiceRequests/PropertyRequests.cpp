@@ -1,0 +1,112 @@
+#include "src/ServiceRequests/PropertyRequests.h"
+
+#include <algorithm>
+
+#include "src/ServiceRequests/PropertyBodies.h"
+#include "src/ServiceRequests/PropertyMapper.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kMultiStatus = 207;
+
+bool isFailure(int status) { return status < 200 || status > 299; }
+
+bool reportsOwnFailure(const OrvaneKitDAVMultiStatusResponse& response) {
+  return response.statusCode() != 0 && isFailure(response.statusCode());
+}
+
+/// None for a response that cannot be mapped.
+Value infosOf(const OrvaneKitDAVPropFindResponse& response, bool keepUnmapped) {
+  return _getQVProperties(response, OrvaneKit_removeUserName(_pathFromHref(response.href())), keepUnmapped);
+}
+
+Array infosOf(const DAVPropFindResponses& responses, bool keepUnmapped) {
+  Array all;
+  all.reserve(responses.size());
+  for (const auto& response : responses) {
+    if (Value infos = infosOf(*response, keepUnmapped); !infos.isNone()) all.push_back(std::move(infos));
+  }
+  return all;
+}
+
+Dictionary keyedByPath(const Array& all) {
+  Dictionary byPath;
+  for (const Value& infos : all) byPath.set(infos[kQVURI].asString(), infos);
+  return byPath;
+}
+
+}  // namespace
+
+void failIfMultiStatusReportsFailure(OrvaneKitDAVRequest& request) {
+  const auto reportsFailure = [](const auto& response) {
+    return reportsOwnFailure(*response) ||
+           std::ranges::any_of(response->categorizedProperties(),
+                               [](const auto& group) { return isFailure(group.first); });
+  };
+  if (request.httpStatusCode() == kMultiStatus && std::ranges::any_of(propFindResponses(request), reportsFailure)) {
+    request.setError(OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorFailedDependency));
+  }
+}
+
+QVDAVPropertiesRequest::QVDAVPropertiesRequest(DAVSessionRef session, std::string_view path,
+                                               const Dictionary& properties, std::string_view nameSpace,
+                                               const std::optional<Dictionary>& context)
+    : OrvaneKitDAVRequest(std::move(session), OrvaneKitDAVPropPatchMethod, path) {
+  _initReaderWithClass(*this, responseClass<OrvaneKitDAVPropFindResponse>);
+  setXMLBody(*this, propPatchBody(properties, nameSpace, context));
+}
+
+QVDAVPropertiesRequest::QVDAVPropertiesRequest(DAVSessionRef session, std::string depth, std::string_view path,
+                                               const std::optional<Array>& properties)
+    : OrvaneKitDAVRequest(std::move(session), OrvaneKitDAVPropFindMethod, path) {
+  if (properties) std::ranges::for_each(*properties, requireSoughtProperty);
+  _initForPropFindWithDepth(*this, std::move(depth), properties);
+}
+
+QVDAVPropPatch::QVDAVPropPatch(DAVSessionRef session, std::string_view path, const Dictionary& properties,
+                               LockToken token, std::string_view nameSpace, const std::optional<Dictionary>& context)
+    : QVDAVPropertiesRequest(std::move(session), path, properties, nameSpace, context) {
+  grantWithPresentLockTokens(*this, {std::move(token)});
+}
+
+void QVDAVPropPatch::finalizeOperation() {
+  if (mapStatus(kWriteRules)) failIfMultiStatusReportsFailure(*this);
+}
+
+void QVDAVPropFind::finalizeOperation() {
+  if (!mapStatus(kWriteRules) || httpStatusCode() != kMultiStatus) return;
+  Array all = infosOf(_includeParent ? propFindResponses(*this) : memberResponses(*this), true);
+  setInfo(_returnDictionary ? Value(keyedByPath(all)) : Value(std::move(all)), QVPropFindResultsInfo);
+}
+
+void QVDAVListMembers::finalizeOperation() {
+  if (!mapStatus(kReadRules) || httpStatusCode() != kMultiStatus) return;
+  setInfo(infosOf(memberResponses(*this, showHidden()), false), OrvaneKit_DAVMembersInfo);
+  removeInfoForKey(OrvaneKit_DAVMultiStatusBodyReaderInfo);
+}
+
+void QVDAVGetProps::finalizeOperation() {
+  if (!mapStatus(kReadRules) || httpStatusCode() != kMultiStatus) return;
+  const DAVPropFindResponses found = propFindResponses(*this);
+  if (found.size() != 1) return setDAVError(kDAVErrorGeneral);
+  if (reportsOwnFailure(*found.front())) return setDAVError(kDAVErrorFailedDependency);
+
+  _response.set(found.front());
+  setInfo(infosOf(*found.front(), false), OrvaneKit_DAVResourceInfosInfo);
+  removeInfoForKey(OrvaneKit_DAVMultiStatusBodyReaderInfo);
+}
+
+QVDAVIndex::QVDAVIndex(DAVSessionRef session, std::string_view path, const Dictionary& entries)
+    : OrvaneKitDAVRequest(std::move(session), "QVINDEX", path) {
+  _initReaderWithClass(*this, responseClass<DAVIndexResponse>);
+  setDoIncludeMethodHeader(true);
+  setXMLBody(*this, indexBody(entries));
+}
+
+void QVDAVIndex::finalizeOperation() {
+  mapStatus({{200, kDAVSuccess}, {kMultiStatus, kDAVSuccess}, kForbidden, kNotFound, kLocked, kFailedDependency},
+            kDAVErrorUnexpectedStatus);
+}
+
+}  // namespace orvane

@@ -1,0 +1,114 @@
+#include "src/ServiceRequests/TransferRequests.h"
+
+#include <utility>
+
+#include <OrvaneKit/Support/QVFileData.h>
+#include <OrvaneKit/Support/StringAdditions.h>
+
+#include "platform/Text.h"
+
+namespace orvane {
+namespace {
+
+constexpr char kRangedRead[] = "-[QVVelloxSession getDataAtPath:ifModifiedSince:withByteRange:";
+constexpr char kRangedWrite[] = "-[QVVelloxSession putData:toPath:withByteRange:";
+
+/// "100-199" (RFC 9110, 14.1.2). A server that cannot read a range may act on the whole resource instead.
+std::string rangeText(ByteBounds range, std::string_view call) {
+  if (range.rangeEnd < range.rangeStart) refuseRequest(concat(call, " rangeEnd is before rangeStart"));
+  if (!std::in_range<std::int64_t>(range.rangeEnd)) refuseRequest(concat(call, " rangeEnd is too large"));
+  return concat(range.rangeStart, '-', range.rangeEnd);
+}
+
+Data contentsOf(const std::string& file, std::string_view call) {
+  auto contents = QVFileData::dataWithLocalFile(file);
+  if (!contents) refuseRequest(concat(call, " path '", file, "' invalid"));
+  return Data(std::move(contents));
+}
+
+bool mapTrackedPutConflict(OrvaneKitDAVRequest& request) { return mapTrackedConflict(request, {409, 412}); }
+
+}  // namespace
+
+QVDAVGet::QVDAVGet(DAVSessionRef session, EscapedURI uri)
+    : OrvaneKitDAVRequest(std::move(session), OrvaneKitDAVGetMethod, std::move(uri)),
+      _reader(attachReader<QVDAVGetToFileReader>(*this, QVDAVDataReaderInfo)) {}
+
+QVDAVGet::QVDAVGet(DAVSessionRef session, std::string_view path, std::optional<std::string> ifModifiedSince,
+                   std::optional<ByteBounds> range)
+    : QVDAVGet(std::move(session), EscapedURI{OrvaneKitstringByURLQuoting(path)}) {
+  if (ifModifiedSince) setHeader("If-Modified-Since", std::move(*ifModifiedSince));
+  if (range) setHeader("Range", "bytes=" + rangeText(*range, kRangedRead));
+}
+
+std::optional<Data> QVDAVGet::data() {
+  const std::optional<Data> body = _reader->data();
+  return body ? body : _responseData();
+}
+
+// A transaction that has failed may be kept for long, and must not keep half a file with it.
+void QVDAVGet::postOperation() {
+  if (!_reader->data()) _reader->discard();
+}
+
+QVDAVPut::QVDAVPut(DAVSessionRef session, Data data, std::string_view path, std::optional<ByteBounds> range,
+                   LockToken token)
+    : OrvaneKitDAVRequest(std::move(session), OrvaneKitDAVPutMethod, path) {
+  if (range) {
+    setHeader("Content-Range", concat("bytes ", rangeText(*range, kRangedWrite), "/*"));
+    // Servers write all of the body from the range's start, over whatever follows its end.
+    if (data.size() != range->rangeEnd - range->rangeStart + 1) {
+      refuseRequest(concat(kRangedWrite, " the data is not as long as the range"));
+    }
+  }
+  setRequestBodyWithData(std::move(data));
+  grantWithPresentLockTokens(*this, {std::move(token)});
+}
+
+std::shared_ptr<QVDAVPut> QVDAVPut::putRequestWithSession(DAVSessionRef session, const std::string& file,
+                                                          std::string_view path, LockToken token) {
+  return putRequestWithSession(std::move(session), contentsOf(file, "-[QVVelloxSession putLocalFileAtPath:toPath:]"),
+                               path, std::nullopt, std::move(token));
+}
+
+void QVDAVPut::finalizeOperation() {
+  if (!mapTrackedPutConflict(*this)) mapStatus(kWriteRules);
+}
+
+QVDAVPutFromRequest::QVDAVPutFromRequest(DAVSessionRef session, std::string sourcePath,
+                                         std::string_view destinationPath, LockToken sourceToken,
+                                         LockToken destinationToken)
+    : OrvaneKitDAVRequest(std::move(session), "QVPUTFROM", destinationPath) {
+  setDoIncludeMethodHeader(true);
+  grantWithPresentLockTokens(*this, {std::move(sourceToken), std::move(destinationToken)});
+  setHeader("X-Source-Href", std::move(sourcePath));
+}
+
+void QVDAVPutFromRequest::finalizeOperation() {
+  if (!mapTrackedPutConflict(*this)) mapStatus(kWriteRules);
+}
+
+QVDAVCreate::QVDAVCreate(DAVSessionRef session, std::optional<Data> data, std::string_view path)
+    : OrvaneKitDAVRequest(std::move(session), OrvaneKitDAVCreateMethod, path) {
+  setDoIncludeMethodHeader(true);
+  setRequestBodyWithData(std::move(data));
+}
+
+std::shared_ptr<QVDAVCreate> QVDAVCreate::qvCreateRequestWithSession(DAVSessionRef session, const std::string& file,
+                                                                     std::string_view path) {
+  return qvCreateRequestWithSession(std::move(session),
+                                    contentsOf(file, "-[QVVelloxSession _createLocalFileFromPath:atPath:]"), path);
+}
+
+QVDAVPost::QVDAVPost(DAVSessionRef session, std::string_view path, std::optional<Data> data)
+    : OrvaneKitDAVRequest(std::move(session), OrvaneKitDAVPostMethod, path),
+      _reader(attachReader<QVDAVDataReader>(*this, QVDAVDataReaderInfo)) {
+  setRequestBodyWithData(std::move(data));
+}
+
+std::optional<Data> QVDAVPost::data() {
+  const std::optional<Data> body = _reader->data();
+  return body ? body : _responseData();
+}
+
+}  // namespace orvane

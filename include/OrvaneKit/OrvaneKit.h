@@ -2,8 +2,12 @@
 #pragma once
 
 #include <OrvaneKit/Accounts/QVAccount.h>
+#include <OrvaneKit/Accounts/QVConfig.h>
+#include <OrvaneKit/Accounts/QVConfigurationSession.h>
 #include <OrvaneKit/Accounts/QVCredential.h>
+#include <OrvaneKit/Accounts/QVGroup.h>
 #include <OrvaneKit/Accounts/QVIdentityStore.h>
+#include <OrvaneKit/Accounts/QVMemberAccount.h>
 #include <OrvaneKit/Accounts/QVSecondaryUser.h>
 #include <OrvaneKit/DAVRequest/BodyReaders.h>
 #include <OrvaneKit/DAVRequest/CollectionMethods.h>

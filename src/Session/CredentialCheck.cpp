@@ -64,6 +64,19 @@ int QVVelloxSession::_validateSessionCredentials() {
   return outcome;
 }
 
+void QVVelloxSession::_checkIndexingPreAuth() {
+  if (!_indexingChecked && checksCredentials()) _validateIndexingCredentials();
+}
+
+int QVVelloxSession::_validateIndexingCredentials() {
+  int outcome = kQVErrorGeneral;
+  if (credentials()->password() && !_hasPublicUsername()) {
+    outcome = _validateCredentialsWithPath(pathOnDiskOf(owner(), "/Documents/"), _indexSession());
+  }
+  if (!OrvaneKitTQOperation::currentOperationWasAborted()) _indexingChecked = true;
+  return outcome;
+}
+
 int QVVelloxSession::_validateCredentialsWithPath(std::string_view path, const DAVSession& session) {
   const auto probe = OrvaneKitDAVRequest::requestWithSession(session, "HEAD", path);
   if (!probe) return kQVErrorGeneral;

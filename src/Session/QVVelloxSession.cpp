@@ -114,7 +114,9 @@ std::string QVVelloxSession::_defaultClientID() const {
 void QVVelloxSession::_setClientID(std::optional<std::string> identifier) {
   if (!identifier) identifier = _defaultClientID();
   _clientIdentifier.set(*identifier);
-  _sessionData()->_setClientID(identifier);
+  for (const DAVSession& session : {_sessionData(), _trackingSide.get(), _indexSide.get()}) {
+    if (session) session->_setClientID(identifier);
+  }
 }
 
 std::string QVVelloxSession::_velloxPathForURI(std::string_view path) const {

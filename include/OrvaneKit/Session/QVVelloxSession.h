@@ -18,6 +18,7 @@ namespace orvane {
 
 class OrvaneKitDAVRequest;
 class OrvaneKitDAVSession;
+class QVConfig;
 struct ByteBounds;
 
 /// What `validateAccess` answers for credentials that the service accepts. Any other answer is an error type.
@@ -193,6 +194,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   void _setDoCheckPreAuth(bool check) { _checkPreAuthEnabled = check; }
   bool _isChecked() const { return _checked; }
   void _setIsChecked(bool checked) { _checked = checked; }
+  bool _isIndexingAuthChecked() const { return _indexingChecked; }
+  void _setIsIndexingAuthChecked(bool checked) { _indexingChecked = checked; }
   bool _hasPublicUsername() const;
 
   /// By this the service tells which client changed a resource last. None goes back to the default, which is the same
@@ -210,6 +213,17 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   void _setCredentials(Credentials credentials);
   void _setAccount(Credentials account) { _setCredentials(std::move(account)); }
   void _setOwner(std::string owner) { _givenOwner.set(std::move(owner)); }
+
+  /// The side sessions, each made on first use from its URL in `QVConfig`, which may block. Null while that URL lacks
+  /// a scheme or a host. Setting a null pointer has the session made anew.
+  DAVSession _indexSession();
+  DAVSession _trackingSession();
+  DAVSession _reportingSession();
+  DAVSession _mobilePublishConfigSession();
+  void _setIndexSession(DAVSession session) { _indexSide.set(std::move(session)); }
+  void _setTrackingSession(DAVSession session) { _trackingSide.set(std::move(session)); }
+  void _setReportingSession(DAVSession session) { _reportingSide.set(std::move(session)); }
+  void _setMobilePublishConfigSession(DAVSession session) { _mobilePublishSide.set(std::move(session)); }
 
   /// Stops keeping the credentials alive, for an account that owns the session. Once they are gone, `standIn` serves.
   void _releaseCredentials(Credentials standIn);
@@ -233,6 +247,7 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   static void _addHeaders(const Dictionary& headers, OrvaneKitDAVRequest& request);
 
   void _checkPreAuth();
+  void _checkIndexingPreAuth();
   std::recursive_mutex& _authLock() { return _authMutex; }
 
   /// The process remembers the tokens of its locks, for all sessions of the same name and owner, until they expire.
@@ -261,17 +276,26 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
 
   bool checksCredentials() const;
   int _validateSessionCredentials();
+  int _validateIndexingCredentials();
   static int _validateCredentialsWithPath(std::string_view path, const DAVSession& session);
+
+  using ConfiguredURL = std::optional<URL> (QVConfig::*)() const;
+  DAVSession sideSession(Guarded<DAVSession>& side, ConfiguredURL url);
 
   Guarded<CredentialsReference> _credentials;
   Guarded<std::string> _givenOwner;
   Guarded<DAVSession> _mainSession;
+  Guarded<DAVSession> _indexSide;
+  Guarded<DAVSession> _trackingSide;
+  Guarded<DAVSession> _reportingSide;
+  Guarded<DAVSession> _mobilePublishSide;
   Guarded<std::string> _clientIdentifier;
 
   std::atomic<bool> _autoDispatch = true;
   std::atomic<bool> _normalizePaths = true;
   std::atomic<bool> _checkPreAuthEnabled = true;
   std::atomic<bool> _checked = false;
+  std::atomic<bool> _indexingChecked = false;
   std::recursive_mutex _authMutex;  // Held across the probes, so that only the first of several requests makes them.
 };
 

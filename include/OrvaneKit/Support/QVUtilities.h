@@ -85,6 +85,13 @@ class ORVANE_EXPORT QVUtilities {
   /// A property list in either form. Logs why, and answers none, when it does not parse.
   static Value _deserializeDictionaryData(const Data& data);
 
+  /// Blocks. The property list at `url`, whose port and query do not count; none when it cannot be fetched or read.
+  static Value _getConfigDictionaryAtURL(const URL& url);
+
+  /// The same, but it goes on to the "configurationURL" that a dictionary names, for ten fetches at most. Answers the
+  /// last dictionary, and none when any fetch gives no dictionary.
+  static Value _fetchConfigsWithURL(std::optional<URL> url);
+
   /// Makes a folder and those above it, and answers whether something exists at `path` afterwards.
   static bool _createdDirectoryAtPath(const std::string& path);
 

@@ -26,8 +26,7 @@ void ByteQueue::append(std::string_view bytes) {
     // Slices point into a block from which bytes were taken, so that one must not change any more.
     const bool lastIsShared = _blocks.size() == 1 && _takenFromFront > 0;
     if (_blocks.empty() || lastIsShared || _blocks.back()->size() == kBlockSize) {
-      _blocks.push_back(std::make_shared<std::string>());
-      if (_size + bytes.size() >= kLongPiece) _blocks.back()->reserve(kBlockSize);
+      _blocks.push_back(_size + bytes.size() >= kLongPiece ? wholeBlock() : std::make_shared<std::string>());
     }
     const std::string_view piece = bytes.substr(0, kBlockSize - _blocks.back()->size());
     _blocks.back()->append(piece);
@@ -37,34 +36,40 @@ void ByteQueue::append(std::string_view bytes) {
 }
 
 Data ByteQueue::take(std::size_t limit) {
-  const std::size_t count = std::min(limit, _size);
-  if (count == 0) return {};
-  if (const std::string_view piece = front(count); piece.size() == count) {
-    const Data slice(std::make_shared<Slice>(_blocks.front(), piece));
-    drop(count);
-    return slice;
-  }
+  if (empty() || limit == 0) return {};
+  const std::string_view piece = std::string_view(*_blocks.front()).substr(_takenFromFront, limit);
+  const Data slice(std::make_shared<Slice>(_blocks.front(), piece));
 
-  std::string joined;
-  joined.reserve(count);
-  while (joined.size() < count) {
-    const std::string_view piece = front(count - joined.size());
-    joined += piece;
-    drop(piece.size());
+  _size -= piece.size();
+  _takenFromFront += piece.size();
+  if (_takenFromFront == _blocks.front()->size()) {
+    _blocks.pop_front();
+    _takenFromFront = 0;
   }
-  return Data(std::move(joined));
+  return slice;
 }
 
-std::string_view ByteQueue::front(std::size_t limit) const {
-  return std::string_view(*_blocks.front()).substr(_takenFromFront, limit);
-}
+// Blocks go round: memory that was freed returns to the system, and faulting it in again costs more than the transfer.
+std::shared_ptr<std::string> ByteQueue::wholeBlock() {
+  if (!_spares) _spares = std::make_shared<Spares>();
+  auto block = std::make_unique<std::string>();
+  _spares->with([&block](std::vector<std::string>& spares) {
+    if (spares.empty()) return spares.reserve(kMostSpares);
+    block->swap(spares.back());
+    spares.pop_back();
+  });
+  block->clear();
+  block->reserve(kBlockSize);
 
-void ByteQueue::drop(std::size_t count) {
-  _size -= count;
-  _takenFromFront += count;
-  if (_takenFromFront < _blocks.front()->size()) return;
-  _blocks.pop_front();
-  _takenFromFront = 0;
+  const auto giveBack = [weakSpares = std::weak_ptr(_spares)](std::string* used) {
+    const std::unique_ptr<std::string> owner(used);
+    if (const auto home = weakSpares.lock()) {
+      home->with([used](std::vector<std::string>& spares) {
+        if (spares.size() < kMostSpares) spares.push_back(std::move(*used));
+      });
+    }
+  };
+  return {block.release(), giveBack};
 }
 
 }  // namespace orvane

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <OrvaneKit/platform/Data.h>
+#include <OrvaneKit/platform/Guarded.h>
 
 namespace orvane {
 
@@ -18,16 +20,18 @@ class ByteQueue {
 
   void append(std::string_view bytes);
 
-  /// Up to `limit` bytes from the front. Only more than `kBlockSize` of them, or a run that an earlier small limit has
-  /// left astride two blocks, need joining.
+  /// Up to `limit` bytes from the front, and no more than lie in one block.
   Data take(std::size_t limit);
 
  private:
+  using Spares = Guarded<std::vector<std::string>>;
+
   static constexpr std::size_t kBlockSize = 64 << 10;
+  static constexpr std::size_t kMostSpares = 32;
 
-  std::string_view front(std::size_t limit) const;
-  void drop(std::size_t count);
+  std::shared_ptr<std::string> wholeBlock();
 
+  std::shared_ptr<Spares> _spares;  // Whichever thread lets go of a block last puts it here.
   std::deque<std::shared_ptr<std::string>> _blocks;
   std::size_t _size = 0;
   std::size_t _takenFromFront = 0;

@@ -59,8 +59,8 @@ class HTTPStream {
   /// The final response, from when its head has arrived; null before.
   const HTTPResponseMessage* response() const;
 
-  /// Takes `limit` bytes of the response's body, or as many as have arrived. The transfer
-  /// pauses while too much lies unread.
+  /// Takes the next piece of the response's body, of at most `limit` bytes, without copying it. The transfer pauses
+  /// while too much lies unread.
   Data read(std::size_t limit = SIZE_MAX);
 
   /// How much of the request's body has gone out. It starts again when a dead connection makes a resend necessary.

@@ -34,6 +34,7 @@
 #include <OrvaneKit/ServiceRequests/QVByteRange.h>
 #include <OrvaneKit/ServiceRequests/ResourceKeys.h>
 #include <OrvaneKit/ServiceRequests/SearchKeys.h>
+#include <OrvaneKit/Session/QVSecurity.h>
 #include <OrvaneKit/Session/QVVelloxSession.h>
 #include <OrvaneKit/Support/Base64.h>
 #include <OrvaneKit/Support/CollectionAdditions.h>

@@ -12,6 +12,7 @@
 #include <OrvaneKit/Accounts/QVCredential.h>
 #include <OrvaneKit/ServiceRequests/QVByteRange.h>
 #include <OrvaneKit/ServiceRequests/ResourceKeys.h>
+#include <OrvaneKit/Session/QVSecurity.h>
 #include <OrvaneKit/Transaction/QVTransaction.h>
 
 namespace orvane {
@@ -38,6 +39,7 @@ inline constexpr char kQVXkappsTrustGroup[] = "XKAPPS";
 /// unless their comment says that they block, and a failure is a failed transaction, not an exception. Any thread may
 /// call a session; transactions that are under way keep alive whatever they need of it.
 class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
+                                            public QVSecurity,
                                             public std::enable_shared_from_this<QVVelloxSession> {
  public:
   using Credentials = std::shared_ptr<QVCredential>;
@@ -154,6 +156,18 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   // ---- The disk as a file manager. ----
 
   // ---- Access control. ----
+
+  /// `QVSecurity` describes these. The first of them replaces an entity's own access list, and the second changes it
+  /// for some principals only.
+  QVTransactionRef setAccess(const Value& access, std::string_view entity) override;
+  QVTransactionRef setAccess(const Value& privileges, std::string_view entity, const Texts& principals) override;
+  QVTransactionRef resetAccessToChildrenOfEntity(std::string_view entity) override;
+  QVTransactionRef accessToEntity(std::string_view entity) override;
+  QVTransactionRef accessToEntity(std::string_view entity, std::string_view principal) override;
+  QVTransactionRef accessToEntity(std::string_view entity, const Texts& principals) override;
+
+  /// Sends nothing and answers null; `accessToEntity` tells what a principal may do.
+  QVTransactionRef effectiveAccessToEntity(std::string_view /*entity*/, std::string_view /*principal*/) { return {}; }
 
   // ---- Locks. ----
 

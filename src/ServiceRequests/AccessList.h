@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLNode.h>
+
+#include "src/ServiceRequests/AccessEntries.h"
+
+namespace orvane {
+
+/// A resource's own access list on its way to the server (RFC 3744, 8.1). Principals are given without percent escapes.
+///
+/// The server goes by the first entry that decides, so order is meaning. Entries that are kept stay in theirs; new ones
+/// are placed so that individuals come first, then grants to groups, then denials to groups, and everyone last.
+class AccessList {
+ public:
+  /// Takes over, as they are, the entries of a reported "DAV:acl" that are neither inherited nor protected. Each must
+  /// have a `principalOfEntry`.
+  void keepOwnEntriesOf(const OrvaneKitDAVXMLNode& acl);
+
+  /// Puts `entries` in the place of those that the principal has.
+  void setEntries(std::string_view principal, const AccessEntries& entries);
+
+  /// The document for an ACL request.
+  std::string _newACLBody() const;
+
+ private:
+  enum class Rank { individual, groupGrant, groupDenial, everyone };
+
+  struct Element {
+    std::string principal;
+    Rank rank;
+    OrvaneKitDAVXMLNode ace;
+  };
+
+  static Rank rankOf(std::string_view principal, bool grants);
+  std::vector<Element>::const_iterator placeFor(Rank rank) const;
+
+  std::vector<Element> _elements;
+};
+
+}  // namespace orvane

@@ -1,0 +1,74 @@
+#include "src/ServiceRequests/AccessRequests.h"
+
+#include <OrvaneKit/DAVRequest/MultiStatusRequests.h>
+
+#include "src/ServiceRequests/PropertyRequests.h"
+
+namespace orvane {
+
+void AccessListRequest::dispatch() {
+  if (hasEnded()) return;
+  try {
+    if (const std::optional<AccessList> list = newList()) write(*list);
+  } catch (const InvalidArgumentException& mistake) {
+    setError(OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorGeneral,
+                              {{OrvaneKitTQLocalizedDescriptionKey, mistake.what()}}));
+  }
+  endOperationWithError(error());
+}
+
+bool AccessListRequest::run(OrvaneKitDAVRequest& child) {
+  child.syncFor(*this);
+  if (hasEnded()) return false;
+  setHttpStatusCode(child.httpStatusCode());
+  setError(child.error());
+  return !error();
+}
+
+void AccessListRequest::write(const AccessList& list) {
+  const auto request = requestWithSession(session(), QVDAVACLMethod, _path);
+  request->setDoIncludeMethodHeader(true);
+  setXMLBody(*request, list._newACLBody());
+  run(*request);
+}
+
+std::optional<AccessList> QVDAVSetAccess::newList() {
+  AccessList list;
+  if (_access.isNone() || _access.isNull()) return list;
+  for (const auto& [principal, access] : _access.asDictionary()) list.setEntries(principal, _acesForAccessDict(access));
+  return list;
+}
+
+std::optional<AccessList> QVDAVACL::newList() {
+  const AccessEntries entries = _accessRights.isNull() ? AccessEntries() : _acesForAccess(_accessRights);
+  std::optional<AccessList> list = readList();
+  if (!list) return std::nullopt;
+  for (const std::string& principal : _principals) list->setEntries(principal, entries);
+  return list;
+}
+
+std::optional<AccessList> QVDAVACL::readList() {
+  // Without their inheritance types, the entries would go back as wider ones.
+  const auto read = QVDAVGetProps::getPropsRequestWithSession(session(), path(), attributeList(_aclAttributes));
+  if (!run(*read) || !mapStatus({{207, kDAVSuccess}}, kDAVErrorUnexpectedStatus)) return std::nullopt;
+
+  const auto response = read->response();
+  if (read->infos()[kQVACL].isNone()) {
+    const bool isForbidden = response->statusCodeForKey(DAVXMLGetACLNodeName) == kForbidden.status;
+    setDAVError(isForbidden ? kDAVErrorForbidden : kDAVErrorGeneral);
+    return std::nullopt;
+  }
+
+  AccessList list;
+  list.keepOwnEntriesOf(*response->propertyForKey(DAVXMLGetACLNodeName));
+  return list;
+}
+
+ResetAccessRequest::ResetAccessRequest(DAVSessionRef session, std::string_view path)
+    : OrvaneKitDAVRequest(std::move(session), OrvaneKitDAVPropPatchMethod, path) {
+  _initForPropPatchWithPatchDict(*this, {}, {DAVXMLResetACLForAllChildrenNodeName});
+}
+
+void ResetAccessRequest::finalizeOperation() { failIfMultiStatusReportsFailure(*this); }
+
+}  // namespace orvane

@@ -35,9 +35,7 @@ std::string_view namespaceOrDAV(std::string_view nameSpace) {
 /// The plain text of a property that is to be written.
 std::string checkedText(std::string_view name, const Value& value) {
   requirePropertyName(name);
-  std::string text = value.ifDate()   ? value.asDate().httpText()
-                     : value.ifBool() ? concat(value.integerValue())
-                                      : value.description();
+  std::string text = value.ifDate() ? value.asDate().httpText() : value.description();
   if (!isXMLText(text)) refuseRequest(concat("The property '", name, "' holds text that XML cannot carry"));
   return text;
 }

@@ -1,0 +1,274 @@
+// Writing, reading, listing and inspecting resources through the storage session.
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <limits>
+
+#include <OrvaneKit/Support/QVUtilities.h>
+#include <OrvaneKit/platform/Exception.h>
+
+#include "tests/harness/CapturedLog.h"
+#include "tests/harness/DiskFixtures.h"
+
+namespace orvane::test {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+// The address sanitizer holds freed memory back, so that the resident size says nothing under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHoldsFreedMemory = true;
+#elif defined(__has_feature)
+constexpr bool kHoldsFreedMemory = __has_feature(address_sanitizer);
+#else
+constexpr bool kHoldsFreedMemory = false;
+#endif
+
+constexpr std::int64_t kMebibyte = 1024 * 1024;
+
+std::int64_t peakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss * std::int64_t(1024);
+}
+
+/// Runs each test synchronously and asynchronously.
+class EitherMode : public ApacheDisk, public testing::WithParamInterface<bool> {
+ protected:
+  QVTransactionRef ended(QVTransactionRef transaction) {
+    if (delegate) delegate->waitFor(++_made);
+    return transaction;
+  }
+
+  Value resultOf(const QVTransactionRef& transaction) {
+    EXPECT_TRUE(ended(transaction)->isSuccessful())
+        << transaction->method() << ' ' << transaction->uri() << ": " << transaction->httpStatusCode();
+    return transaction->result();
+  }
+
+  const std::shared_ptr<CountingDelegate> delegate = GetParam() ? CountingDelegate::of(*disk) : nullptr;
+
+ private:
+  int _made = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Disk, EitherMode, testing::Bool(),
+                         [](const auto& mode) { return mode.param ? "Asynchronous" : "Synchronous"; });
+
+TEST_P(EitherMode, AwkwardNamesSurviveWritingListingAndReading) {
+  const Set names{"a b",   "a&b",  "<a>", "\"it's\"", "#1",         "100%",
+                  "a%20b", "why?", "a+b", "a;b=c",    "größe 日本", ".hidden"};
+  const std::string folder = "/Documents/50% & more/";
+  apache.makeFolder("/alice" + folder);
+  for (const std::string& name : names) {
+    resultOf(disk->putData(Data(name), folder + name));
+    EXPECT_EQ(apache.read("/alice" + folder + name), name);
+  }
+
+  Set listed;
+  const Value listing = resultOf(disk->listCollectionAtPath(folder));
+  for (const Value& member : listing.asArray()) {
+    const std::string& name = member[kQVDisplayName].asString();
+    listed.insert(name);
+    EXPECT_EQ(member[kQVContentLength], name.size());
+    EXPECT_EQ(resultOf(disk->getDataAtPath(member[kQVURI].asString())), Data(name));
+  }
+  EXPECT_EQ(listed, names);
+}
+
+TEST_P(EitherMode, ResourcesAreInspectedAndFailuresAreTold) {
+  resultOf(disk->putData(Data(), "Documents/empty.txt"));
+  EXPECT_EQ(resultOf(disk->getDataAtPath("Documents/empty.txt")), Data());
+  EXPECT_THAT(resultOf(disk->basicAttributesAtPath("Documents/empty.txt")).asDictionary().keys(),
+              ElementsAre(kQVLastModified, kQVContentLength));
+  EXPECT_EQ(resultOf(disk->extendedAttributesAtPath("Documents"))[kQVIsCollection], true);
+  EXPECT_EQ(resultOf(disk->listCollectionAtPath("Public")), Array());
+
+  EXPECT_EQ(ended(disk->getDataAtPath("missing"))->errorType(), kQVErrorNotFound);
+  EXPECT_EQ(ended(disk->basicAttributesAtPath("missing"))->errorType(), kQVErrorNotFound);
+  EXPECT_EQ(ended(disk->listCollectionAtPath("missing"))->errorType(), kQVErrorNotFound);
+  EXPECT_EQ(ended(disk->putData(Data("x"), "missing/a"))->_errorCode(), kDAVErrorConflict);
+}
+
+TEST_F(ApacheDisk, RangesReadAndWriteOnlyTheirBytes) {
+  apache.write("/alice/a", "0123456789");
+  EXPECT_TRUE(disk->putData(Data("ab"), "a", QVByteRange{2, 2})->isSuccessful());
+  EXPECT_TRUE(disk->putData(Data("c"), "a", QVByteRange{0, 1})->isSuccessful());
+  EXPECT_TRUE(disk->putData(Data("de"), "a", {}, 5, 6)->isSuccessful());
+  EXPECT_TRUE(disk->putData(Data("f"), "a", {}, 8, 8)->isSuccessful());
+  EXPECT_EQ(apache.read("/alice/a"), "c1ab4de7f9");
+  EXPECT_EQ(disk->getDataAtPath("a", std::nullopt, QVByteRange{3, 4})->result(), Data("b4de"));
+
+  EXPECT_TRUE(disk->putData(Data("whole"), "a", {}, 8, 8)->isSuccessful());
+  EXPECT_EQ(apache.read("/alice/a"), "whole");
+
+  constexpr QVByteRange kFar{5'000'000'000, 3};
+  EXPECT_TRUE(disk->putData(Data("far"), "a", kFar)->isSuccessful());
+  EXPECT_EQ(disk->getDataAtPath("a", std::nullopt, kFar)->result(), Data("far"));
+  EXPECT_EQ(disk->basicAttributesAtPath("a")->result()[kQVContentLength], 5'000'000'003);
+}
+
+TEST_F(ApacheDisk, PropertiesAreSetReadAndRemoved) {
+  apache.write("/alice/Documents/a", "");
+  const std::string text = "<it's>\n& \"größe\"";
+  ASSERT_TRUE(disk->_issuePropPatchAtPath("Documents/a", {{"note", text}}, "urn:test:")->isSuccessful());
+  const Array sought{"urn:test:note"};
+  EXPECT_EQ(disk->_listCollectionAtPath("Documents", sought)->result().asArray().at(0)["urn:test:note"], text);
+
+  ASSERT_TRUE(disk->_issuePropPatchAtPath("Documents/a", {{"note", kQVRemoveProp}}, "urn:test:")->isSuccessful());
+  EXPECT_THAT(disk->_issuePropFindAtPath("Documents", "1", sought)->result()["/Documents/a"].asDictionary().keys(),
+              ElementsAre(kQVURI, kQVDisplayName));
+
+  const QVTransactionRef readOnly = disk->_issuePropPatchAtPath("Documents/a", {{"getcontentlength", 3}});
+  EXPECT_EQ(readOnly->httpStatusCode(), 207);
+  EXPECT_EQ(readOnly->_errorCode(), kDAVErrorFailedDependency);
+}
+
+class BusyDisk : public ApacheDisk {
+ protected:
+  BusyDisk() : ApacheDisk({.logsRequests = false}) {}
+};
+
+TEST_F(BusyDisk, TenThousandQueuedReadsNeedFewDescriptors) {
+  constexpr int kReads = 10'000;
+  constexpr rlimit kDescriptors{1024, 1024};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &kDescriptors), 0);
+  // More results than there are descriptors are large enough to lie in files.
+  const std::string contents[] = {std::string(65 * 1024, 'l'), "small"};
+  const auto nameOf = [](int read) { return read % 8 == 0 ? 0 : 1; };
+  for (const int name : {0, 1}) apache.write(concat("/alice/", name), contents[name]);
+
+  const auto delegate = CountingDelegate::of(*disk);
+  std::vector<QVTransactionRef> reads;
+  for (int i = 0; i < kReads; ++i) reads.push_back(disk->getDataAtPath(concat(nameOf(i))));
+  delegate->waitFor(kReads);
+
+  ASSERT_EQ(delegate->successes, kReads);
+  for (int i = 0; i < kReads; ++i) ASSERT_TRUE(reads[i]->result().asData().view() == contents[nameOf(i)]) << i;
+}
+
+TEST_F(BusyDisk, ALargeTransferTakesConstantMemory) {
+  constexpr std::int64_t kSize = 256 * kMebibyte;
+  const TemporaryFolder folder;
+  FileHandle file = FileHandle::open(folder.path("large"), FileHandle::Mode::create);
+  file.truncate(kSize - 3);
+  file.write("end");
+
+  const std::int64_t before = peakResidentBytes();
+  const QVTransactionRef put = disk->putLocalFileAtPath(folder.path("large"), "large");
+  EXPECT_TRUE(put->isSuccessful());
+  EXPECT_EQ(put->bytesTransferred(), kSize);
+  const Data body = disk->getDataAtPath("large")->result().asData();
+  EXPECT_EQ(body.view().substr(kSize - 3), "end");
+  if (!kHoldsFreedMemory) {
+    EXPECT_LT(peakResidentBytes() - before, kSize / 4);
+  }
+}
+
+TEST_F(ScriptedDisk, AReadCarriesItsDateHeadersAndQuery) {
+  server.otherwise(Reply(304));
+  EXPECT_TRUE(disk->getDataAtPath("a", Date(0))->isSuccessful());
+  EXPECT_EQ(server.lastRequest().header("If-Modified-Since"), "Thu, 01 Jan 1970 00:00:00 GMT");
+
+  server.otherwise(Reply(500, "an excuse"));
+  const QVTransactionRef get = disk->getDataAtPath("a", {{"X-Extra", "1"}}, {{"a b", "c&d"}, {"e=", 2}});
+  EXPECT_EQ(server.lastRequest().line(), "GET /alice/a?a%20b=c%26d&e%3D=2");
+  EXPECT_EQ(server.lastRequest().header("X-Extra"), "1");
+  EXPECT_FALSE(get->isSuccessful());
+  EXPECT_TRUE(get->result().isNone());
+}
+
+TEST_F(ScriptedDisk, EachWriteGoesToItsPathWithItsHeadersAndTokens) {
+  const TemporaryFolder folder;
+  const std::string file = folder.write("file", "bytes");
+  const Dictionary extra{{"X-Extra", "1"}};
+  const Dictionary props{{"colour", "red"}};
+  disk->_setLockToken("d", "/alice/dir", 60);
+  disk->_setLockToken("s", "/alice/source", 60);
+  server.otherwise(Reply(201, "reply"));
+
+  disk->putData(Data("bytes"), "dir/a", extra);
+  disk->putData(Data("bytes"), "dir/a", QVByteRange{1, 5}, extra);
+  disk->putLocalFileAtPath(file, "dir/a", extra);
+  disk->putResourceAtPath("source", "dir/a");
+  disk->_uploadData(Data("bytes"), "dir/a/", props, extra);
+  disk->_uploadLocalFileAtPath(file, "dir/a/", props, extra);
+  disk->_createCollectionAtPath("dir/a", props);
+  EXPECT_EQ(disk->_postData(Data("bytes"), "dir/a", extra)->result(), Data("reply"));
+
+  std::vector<std::string> sent;
+  for (const Request& request : server.requests()) {
+    sent.push_back(concat(request.header("X-Webdav-Method").value_or(request.method), ' ', request.path, ' ',
+                          request.header("If").value_or("-"), ' ', request.header("X-Extra").value_or("-"), ' ',
+                          request.body));
+  }
+  EXPECT_THAT(sent, ElementsAre("PUT /alice/dir/a (<d>) 1 bytes", "PUT /alice/dir/a (<d>) 1 bytes",
+                                "PUT /alice/dir/a (<d>) 1 bytes", "QVPUTFROM /alice/dir/a (<s>)(<d>) - ",
+                                "QVCREATE /alice/dir/a - 1 bytes", "QVCREATE /alice/dir/a - 1 bytes",
+                                "QVCREATE /alice/dir/a/ - - ", "POST /alice/dir/a - 1 bytes"));
+
+  disk->_issuePropPatchAtPath("dir/a", props);
+  EXPECT_EQ(server.lastRequest().header("If"), "(<d>)");
+}
+
+TEST_F(ScriptedDisk, ACallersMistakeIsLoggedAndNothingIsSent) {
+  constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+  const CapturedLog log;
+  for (const QVByteRange range : {QVByteRange{0, 0}, {7, 0}, {kLast, 2}, {kLast / 2, 2}}) {
+    EXPECT_EQ(disk->getDataAtPath("a", std::nullopt, range), nullptr);
+    EXPECT_EQ(disk->putData(Data(std::string(range.length, 'x')), "a", range), nullptr);
+  }
+  EXPECT_EQ(disk->putData(Data("abc"), "a", QVByteRange{0, 2}), nullptr);
+  EXPECT_EQ(disk->putData(Data("abc"), "a", {}, 0, 3), nullptr);
+  EXPECT_EQ(disk->putData(Data("ab"), "a", {}, 3, 2), nullptr);
+  EXPECT_EQ(disk->_uploadLocalFileAtPath("/no/file", "a", {}), nullptr);
+  EXPECT_THROW(disk->putLocalFileAtPath("/no/file", "a"), InvalidArgumentException);
+  EXPECT_EQ(disk->_issuePropPatchAtPath("a", {{"no name", "x"}}), nullptr);
+  EXPECT_EQ(disk->_issuePropFindAtPath("a", "0", Array{"no name"}), nullptr);
+  EXPECT_EQ(disk->_listCollectionAtPath("a", Array{"no name"}), nullptr);
+  EXPECT_EQ(disk->_attributes({"no name"}, "a"), nullptr);
+
+  EXPECT_THAT(server.requests(), IsEmpty());
+  EXPECT_THAT(
+      log.text(),
+      AllOf(HasSubstr("-[QVVelloxSession getDataAtPath:ifModifiedSince:withByteRange: rangeEnd is before rangeStart\n"),
+            HasSubstr("-[QVVelloxSession putData:toPath:withByteRange: rangeEnd is before rangeStart\n"),
+            HasSubstr("-[QVVelloxSession _createLocalFileFromPath:atPath:] path '/no/file' invalid\n"),
+            HasSubstr("Failed to read data from local path: '/no/file'\n")));
+}
+
+TEST_F(ScriptedDisk, TheQuotaIsCountedInBlocks) {
+  const auto quota = [](std::int64_t total, std::int64_t used) {
+    return Dictionary{{kQVVelloxQuotaInBytes, total}, {kQVVelloxSpaceUsedInBytes, used}};
+  };
+  const struct {
+    const char* href;
+    const char* properties;
+    Value expected;
+  } cases[] = {
+      {"/alice/", "<D:quota>100000000</D:quota><D:quotaused>20</D:quotaused>", quota(51'200'000'000, 10'240)},
+      {"/alice", "<D:quota>-2</D:quota><D:quotaused>0</D:quotaused>", quota(-2, 0)},
+      {"/alice/", "<D:quota>99999999999999999999</D:quota>", quota(0x7FFF'FFFF'FFFF'FE00, -1)},
+      {"/alice/", "<D:quota>plenty</D:quota>", {}},
+  };
+  for (const auto& row : cases) {
+    server.on({"PROPFIND", "/alice/"}, multiStatusReply(propertiesResponse(row.href, row.properties)));
+    const QVTransactionRef transaction = disk->quotaAttributes();
+    EXPECT_EQ(transaction->result(), row.expected) << row.properties;
+    EXPECT_EQ(transaction->isSuccessful(), !row.expected.isNone());
+  }
+  EXPECT_THAT(server.lastRequest().body, HasSubstr("<x0:quota/>\n  <x0:quotaused/>"));
+}
+
+TEST_F(ScriptedDisk, APageInPlaceOfAMultiStatusIsNoAnswer) {
+  server.otherwise(Reply(200, "<html>Please log in to this network</html>"));
+  EXPECT_FALSE(disk->basicAttributesAtPath("a")->isSuccessful());
+  EXPECT_FALSE(disk->extendedAttributesAtPath("a")->isSuccessful());
+  EXPECT_FALSE(disk->listCollectionAtPath("a")->isSuccessful());
+}
+
+}  // namespace
+}  // namespace orvane::test

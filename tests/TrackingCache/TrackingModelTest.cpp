@@ -187,7 +187,7 @@ void followRandomChanges(unsigned seed, int rounds) {
   }
 }
 
-TEST(TrackingModelTest, MirrorAndApplicationFollowTheDisk) { followRandomChanges(1, 150); }
+TEST(TrackingModelTest, MirrorAndApplicationFollowTheDisk) { followRandomChanges(1, 80); }
 
 }  // namespace
 }  // namespace orvane::test

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,21 @@ void limitFileSize(rlim_t size) {
   getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = std::min(size, limit.rlim_max);
   setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+/// Runs `work` where a few thousand nested calls would overflow the stack.
+void onSmallStack(std::function<void()> work) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 128 * 1024);
+  const auto run = [](void* argument) -> void* {
+    (*static_cast<std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
 }
 
 std::ptrdiff_t openDescriptors() { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); }
@@ -166,18 +182,19 @@ TEST_F(TrackingStoreFileTest, RejectsInconsistentArchives) {
 }
 
 TEST_F(TrackingStoreFileTest, CopesWithATreeOfAnyDepth) {
-  constexpr std::size_t kDepth = 50'000;
-  {
+  constexpr std::size_t kDepth = 5'000;
+  onSmallStack([&] {
     TrackingStore store;
     QVTrackingCollection* deepest = store.root.get();
     for (std::size_t i = 0; i < kDepth; ++i) {
       deepest = deepest->addResource(std::make_unique<QVTrackingCollection>("d", concat(i)))->asCollection();
     }
     folder.write("store/TrackingStore", archiveStore(store).view());
-  }
-  cache.setTrackedPaths({"/d"});
-  EXPECT_TRUE(cache.infoForResourceAtPath(repeated("/d", kDepth)));
-  EXPECT_THAT(summaryOf(cache.refreshPaths({"/d"}, {})), ElementsAre("-0 /d/"));
+
+    cache.setTrackedPaths({"/d"});
+    EXPECT_TRUE(cache.infoForResourceAtPath(repeated("/d", kDepth)));
+    EXPECT_THAT(summaryOf(cache.refreshPaths({"/d"}, {})), ElementsAre("-0 /d/"));
+  });
 }
 
 TEST_F(TrackingStoreFileTest, AKilledWriterLeavesAWholeStoreAndAFreeLock) {

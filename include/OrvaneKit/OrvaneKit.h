@@ -1,6 +1,7 @@
 // Everything that OrvaneKit offers to applications.
 #pragma once
 
+#include <OrvaneKit/Accounts/CredentialsReference.h>
 #include <OrvaneKit/Accounts/QVAccount.h>
 #include <OrvaneKit/Accounts/QVConfig.h>
 #include <OrvaneKit/Accounts/QVConfigurationSession.h>
@@ -9,6 +10,10 @@
 #include <OrvaneKit/Accounts/QVIdentityStore.h>
 #include <OrvaneKit/Accounts/QVMemberAccount.h>
 #include <OrvaneKit/Accounts/QVSecondaryUser.h>
+#include <OrvaneKit/Comments/CommentKeys.h>
+#include <OrvaneKit/Comments/QVAttachment.h>
+#include <OrvaneKit/Comments/QVComment.h>
+#include <OrvaneKit/Comments/QVCommentStore.h>
 #include <OrvaneKit/DAVRequest/BodyReaders.h>
 #include <OrvaneKit/DAVRequest/CollectionMethods.h>
 #include <OrvaneKit/DAVRequest/DAVAuthStore.h>

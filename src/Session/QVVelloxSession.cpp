@@ -1,4 +1,5 @@
 // The session's core: making it, its settings, mapping paths and dispatching requests.
+#include <OrvaneKit/Comments/QVCommentStore.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVSession.h>
 #include <OrvaneKit/Session/QVVelloxSession.h>
@@ -43,27 +44,34 @@ std::shared_ptr<QVVelloxSession> QVVelloxSession::_velloxSessionWithCredentials(
 }
 
 QVVelloxSession::QVVelloxSession(Credentials credentials, std::string owner, DAVSession mainSession)
-    : _credentials({std::move(credentials)}), _givenOwner(std::move(owner)), _mainSession(std::move(mainSession)) {
+    : _credentials(credentials),
+      _comments(QVCommentStore::create(credentials, owner)),
+      _givenOwner(std::move(owner)),
+      _mainSession(std::move(mainSession)) {
   _setClientID(std::nullopt);
 }
 
 QVVelloxSession::~QVVelloxSession() = default;
 
-QVVelloxSession::Credentials QVVelloxSession::credentials() const {
-  return _credentials.with([](const CredentialsReference& reference) {
-    Credentials preferred = reference.preferred.lock();
-    return preferred ? preferred : reference.kept;
-  });
+void QVVelloxSession::setIsSynchronous(bool isSynchronous) {
+  QVTransactionGenerator::setIsSynchronous(isSynchronous);
+  _comments->setIsSynchronous(isSynchronous);
+}
+
+void QVVelloxSession::setTransactionDelegate(std::weak_ptr<QVTransactionDelegate> delegate) {
+  QVTransactionGenerator::setTransactionDelegate(delegate);
+  _comments->setTransactionDelegate(std::move(delegate));
 }
 
 void QVVelloxSession::_setCredentials(Credentials credentials) {
   if (!credentials) throw InvalidArgumentException("A storage session needs credentials");
-  _credentials.set({std::move(credentials)});
+  _credentials.set(std::move(credentials));
 }
 
 void QVVelloxSession::_releaseCredentials(Credentials standIn) {
   if (!standIn) throw InvalidArgumentException("A storage session needs credentials");
-  _credentials.set({.kept = std::move(standIn), .preferred = credentials()});
+  if (_comments->credentials() == credentials()) _comments->_releaseCredentials(standIn);
+  _credentials.release(std::move(standIn));
 }
 
 void QVVelloxSession::_setSessionData(DAVSession session) {

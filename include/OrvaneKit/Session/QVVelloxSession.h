@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include <OrvaneKit/Accounts/QVCredential.h>
+#include <OrvaneKit/Accounts/CredentialsReference.h>
 #include <OrvaneKit/ServiceRequests/QVByteRange.h>
 #include <OrvaneKit/ServiceRequests/ResourceKeys.h>
 #include <OrvaneKit/Session/QVSecurity.h>
@@ -19,6 +19,8 @@ namespace orvane {
 
 class OrvaneKitDAVRequest;
 class OrvaneKitDAVSession;
+class QVComment;
+class QVCommentStore;
 class QVConfig;
 struct ByteBounds;
 
@@ -60,9 +62,13 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
                                                                     std::string scheme);
   ~QVVelloxSession() override;
 
-  Credentials credentials() const;
+  Credentials credentials() const { return _credentials.get(); }
   Credentials account() const { return credentials(); }
   std::string owner() const;
+
+  /// The comment store gets both as well, and hands them on to attachments.
+  void setIsSynchronous(bool isSynchronous) override;
+  void setTransactionDelegate(std::weak_ptr<QVTransactionDelegate> delegate) override;
 
   std::shared_ptr<QVTransactionDelegate> delegate() const { return transactionDelegate(); }
   void setDelegate(std::weak_ptr<QVTransactionDelegate> delegate) { setTransactionDelegate(std::move(delegate)); }
@@ -221,6 +227,7 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   // ---- For the library's own operations. ----
 
   DAVSession _sessionData() const { return _mainSession.get(); }
+  const std::shared_ptr<QVCommentStore>& _commentStore() const { return _comments; }
 
   /// Both throw `InvalidArgumentException` for a null pointer.
   void _setSessionData(DAVSession session);
@@ -272,11 +279,6 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   std::string _lockIdentifierForURI(std::string_view path) const;
 
  private:
-  struct CredentialsReference {
-    Credentials kept;
-    std::weak_ptr<QVCredential> preferred;
-  };
-
   QVVelloxSession(Credentials credentials, std::string owner, DAVSession mainSession);
 
   /// A transaction in the session's mode, with its delegate, that has not been dispatched.
@@ -296,7 +298,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   using ConfiguredURL = std::optional<URL> (QVConfig::*)() const;
   DAVSession sideSession(Guarded<DAVSession>& side, ConfiguredURL url);
 
-  Guarded<CredentialsReference> _credentials;
+  CredentialsReference _credentials;
+  const std::shared_ptr<QVCommentStore> _comments;
   Guarded<std::string> _givenOwner;
   Guarded<DAVSession> _mainSession;
   Guarded<DAVSession> _indexSide;

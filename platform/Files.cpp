@@ -62,6 +62,11 @@ bool isMissing(const std::string& path) {
   return errno == ENOENT || errno == ENOTDIR;
 }
 
+bool isSymbolicLink(const std::string& path) {
+  struct stat status {};
+  return !holdsZeroByte(path) && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 std::optional<std::string> readFile(const std::string& path) {
   FileHandle file;
   try {

@@ -24,6 +24,9 @@ std::optional<FileStatus> fileStatus(const std::string& path);
 inline bool fileExists(const std::string& path) { return fileStatus(path).has_value(); }
 inline bool isFolder(const std::string& path) { return fileStatus(path).value_or(FileStatus()).isFolder; }
 
+/// Whether `path` itself is a link, wherever it leads. Never throws.
+bool isSymbolicLink(const std::string& path);
+
 /// Whether nothing is at `path`, or the user is shut out before reaching its folder. Unlike `!fileExists`, it is false
 /// when the folder or the disk merely fails to tell. Never throws.
 bool isMissing(const std::string& path);

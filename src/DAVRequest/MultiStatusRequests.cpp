@@ -21,8 +21,7 @@ void _initReaderWithClass(OrvaneKitDAVRequest& request, DAVResponseClass makeRes
 }
 
 DAVResponses responses(const OrvaneKitDAVRequest& request) {
-  const auto reader =
-      request.infoForKey(OrvaneKit_DAVMultiStatusBodyReaderInfo).ifObject<OrvaneKitDAVMultiStatusBodyReader>();
+  const auto reader = multiStatusReaderOf(request);
   return reader ? reader->responses() : DAVResponses();
 }
 

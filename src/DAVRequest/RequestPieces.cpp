@@ -8,6 +8,10 @@
 
 namespace orvane {
 
+std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> multiStatusReaderOf(const OrvaneKitDAVRequest& request) {
+  return request.infoForKey(OrvaneKit_DAVMultiStatusBodyReaderInfo).ifObject<OrvaneKitDAVMultiStatusBodyReader>();
+}
+
 void setXMLBody(OrvaneKitDAVRequest& request, std::string document) {
   setXMLBody(request, isXMLText(document) ? std::optional(Data(std::move(document))) : std::nullopt);
 }

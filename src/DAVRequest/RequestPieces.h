@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVMultiStatusBodyReader.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 
 namespace orvane {
@@ -25,6 +26,9 @@ std::shared_ptr<Reader> attachReader(OrvaneKitDAVRequest& request, const char* k
   request.setInfo(reader, key);
   return reader;
 }
+
+/// Null when the request has none, or has dropped it.
+std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> multiStatusReaderOf(const OrvaneKitDAVRequest& request);
 
 /// Sets the body and its content type, "text/xml". Throws `InvalidArgumentException` for a document with text that XML
 /// cannot carry, which `OrvaneKitDAVXMLNode::dataUsingEncoding` answers as none.

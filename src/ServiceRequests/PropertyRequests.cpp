@@ -8,14 +8,6 @@
 namespace orvane {
 namespace {
 
-constexpr int kMultiStatus = 207;
-
-bool isFailure(int status) { return status < 200 || status > 299; }
-
-bool reportsOwnFailure(const OrvaneKitDAVMultiStatusResponse& response) {
-  return response.statusCode() != 0 && isFailure(response.statusCode());
-}
-
 /// None for a response that cannot be mapped.
 Value infosOf(const OrvaneKitDAVPropFindResponse& response, bool keepUnmapped) {
   return _getQVProperties(response, OrvaneKit_removeUserName(_pathFromHref(response.href())), keepUnmapped);
@@ -42,7 +34,7 @@ void failIfMultiStatusReportsFailure(OrvaneKitDAVRequest& request) {
   const auto reportsFailure = [](const auto& response) {
     return reportsOwnFailure(*response) ||
            std::ranges::any_of(response->categorizedProperties(),
-                               [](const auto& group) { return isFailure(group.first); });
+                               [](const auto& group) { return !isSuccessStatus(group.first); });
   };
   if (request.httpStatusCode() == kMultiStatus && std::ranges::any_of(propFindResponses(request), reportsFailure)) {
     request.setError(OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorFailedDependency));

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include <OrvaneKit/DAVRequest/MultiStatusResponses.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/platform/Exception.h>
 
@@ -20,13 +21,22 @@ namespace orvane {
 using DAVSessionRef = std::shared_ptr<OrvaneKitDAVSession>;
 using LockToken = std::optional<std::string>;
 
+inline constexpr int kMultiStatus = 207;
+
+inline bool isSuccessStatus(int status) { return status >= 200 && status <= 299; }
+
+/// Whether the response has a status of its own, and that is no success.
+inline bool reportsOwnFailure(const OrvaneKitDAVMultiStatusResponse& response) {
+  return response.statusCode() != 0 && !isSuccessStatus(response.statusCode());
+}
+
 /// What the statuses mean to a request that reads, and to one that writes.
 inline constexpr DAVStatusRule kReadRules[] = {kForbidden, kNotFound};
 inline constexpr DAVStatusRule kWriteRules[] = {kForbidden, kNotFound, kConflict, kLocked};
 
 /// The same for a method that acts on a whole tree, where a 207 lists what could not be done (RFC 4918, 9.6.1).
 inline constexpr DAVStatusRule kTreeWriteRules[] = {
-    {207, kDAVErrorUnexpectedStatus}, kForbidden, kNotFound, kConflict, kLocked};
+    {kMultiStatus, kDAVErrorUnexpectedStatus}, kForbidden, kNotFound, kConflict, kLocked};
 
 template <typename Request, typename... Arguments>
 std::shared_ptr<Request> requestIn(DAVSessionRef session, Arguments&&... arguments) {

@@ -159,7 +159,80 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
 
   // ---- Collections, moving, copying and deleting. ----
 
+  // The writes among these send along the tokens of the locks that this process holds on their paths, or above them.
+
+  /// Makes a collection where nothing is. Its parent must exist, unless the server is asked to make the missing ones.
+  QVTransactionRef makeCollectionAtPath(std::string_view path, bool includingIntermediateCollections = false);
+
+  /// Both take a collection with all that it holds, and replace whatever is at the destination.
+  QVTransactionRef moveResourceAtPath(std::string_view sourcePath, std::string_view destinationPath);
+  QVTransactionRef copyResourceAtPath(std::string_view sourcePath, std::string_view destinationPath);
+
+  /// The same for paths on the server. Null without a destination.
+  QVTransactionRef _moveSource(std::string_view sourceURI, std::string_view destinationURI);
+  QVTransactionRef _copySource(std::string_view sourceURI, std::string_view destinationURI);
+
+  /// Removes a resource, or a collection with all that it holds. When members stand in the way it fails, and the result
+  /// is an array of their paths on the server.
+  QVTransactionRef deleteResourceAtPath(std::string_view path);
+
+  /// Blocks. False after any failure, not only when the resource is missing.
+  bool resourceExistsAtPath(std::string_view path);
+
+  // The next four may fail for some paths only, with `kQVErrorSomePathsFailed`. The result then maps each of those
+  // paths to its details. A reply that cannot be read, or that tells of a failure without a path, fails them too.
+
+  /// Has the server unpack an archive into the collection that holds it. The details have `kQVHttpStatusCode`.
+  QVTransactionRef unzipArchiveAtPath(std::string_view path);
+
+  /// Has the server lay one tree onto another. The details have `kQVHttpStatusCode`, and `kQVSourceUri` when the server
+  /// tells it. Paths that failed only because others did are left out.
+  QVTransactionRef overlayResourceAtPath(std::string_view sourcePath, std::string_view targetPath);
+
+  /// Makes many collections, with their missing parents, in one request. The details are an array of dictionaries with
+  /// `kQVHttpStatusCode`.
+  QVTransactionRef _makeCollectionsAtPaths(const Texts& paths);
+
+  /// Sets properties of many resources in one request. Each path maps to namespaces, and each of those to local names
+  /// with their values or `kQVRemoveProp`. The details are as above, with the refused names under `kQVProperties`. A
+  /// name that is no XML name, or a value that XML cannot carry, is logged, and the answer is null.
+  QVTransactionRef _setPropertiesForResourcesAtPaths(const Dictionary& propertiesForPaths);
+
   // ---- The disk as a file manager. ----
+
+  // All of these block, whatever the session's mode, and answer false or none after any failure.
+
+  /// Like `makeCollectionAtPath`, `putData`, `deleteResourceAtPath` and `getDataAtPath`.
+  bool createDirectoryAtPath(std::string_view path);
+  bool createFileAtPath(std::string_view path, const Data& contents);
+  bool removeFileAtPath(std::string_view path);
+  std::optional<Data> contentsAtPath(std::string_view path);
+
+  /// `isDirectory` may be null; else it is always set.
+  bool fileExistsAtPath(std::string_view path) { return resourceExistsAtPath(path); }
+  bool fileExistsAtPath(std::string_view path, bool* isDirectory);
+
+  /// The display names of a folder's members, hidden ones too, in the server's order. None for an empty folder as well.
+  std::optional<Texts> directoryContentsAtPath(std::string_view path);
+
+  /// The members' information, as `listCollectionAtPath` gives it. None unless all of the listing could be read.
+  std::optional<Array> _detailedContentsAtPath(std::string_view path);
+
+  /// Copies a file, or a folder with all that it holds, to a path where nothing is. Either path may be local or on the
+  /// disk: the source is local when the local file system has it, and the destination when the local file system has
+  /// what stands before its last "/".
+  ///
+  ///     disk->copyPath("./Photos", "/Pictures/Photos");  // Uploads.
+  ///     disk->copyPath("/Documents", "./Documents");     // Downloads.
+  ///
+  /// An upload or a download that fails removes what it has made. An upload follows symbolic links to files; a folder
+  /// that holds any other link, a pipe or a device is not sent at all. A download is gathered in "/tmp", and fails for
+  /// names that cannot be local ones and for folders that are nested hundreds of levels deep.
+  bool copyPath(const std::string& source, const std::string& destination);
+
+  /// Moves within the disk or within the local file system. Between the two it copies and leaves the source in place,
+  /// since the side of a path is only a guess.
+  bool movePath(const std::string& source, const std::string& destination);
 
   // ---- Access control. ----
 
@@ -262,6 +335,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   QVTransactionRef _dispatchRequest(Operation request, QVTransaction::Handler postHandler, bool requiringResult);
   QVTransactionRef _dispatchRequest(Operation request, bool requiringResult);
 
+  /// Checks the credentials, runs `request` on the calling thread, and answers whether it has succeeded.
+  bool _synchronousTransactionStatus(Operation request, bool requiringResult = false);
+
   /// A transaction that has failed with `error` without sending anything. The delegate hears of it as of any other.
   QVTransactionRef _failedTransactionWithRequest(Operation request, OrvaneKitTQError error);
 
@@ -289,6 +365,14 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
 
   QVTransactionRef dispatchPut(const Data& data, std::string_view path, const std::optional<ByteBounds>& range,
                                const Dictionary& headers);
+
+  /// The finished PROPFIND for `path`; and whether the server says that nothing is there.
+  QVTransactionRef testExistence(std::string_view path) const;
+  bool isVacant(std::string_view path);
+
+  enum class Transfer { copy, move };
+  bool transferPath(const std::string& source, const std::string& destination, Transfer kind);
+  bool transferOnServer(std::string_view sourcePath, std::string_view destinationPath, Transfer kind);
 
   bool checksCredentials() const;
   int _validateSessionCredentials();

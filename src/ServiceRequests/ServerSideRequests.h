@@ -1,0 +1,23 @@
+// The service's requests that have the server work from one path onto another. "RequestMaking.h" tells what they have
+// in common. They judge no status; their responses tell how each path has fared.
+#pragma once
+
+#include "src/ServiceRequests/RequestMaking.h"
+
+namespace orvane {
+
+/// Lays one tree of resources onto another. An empty target is a mistake.
+class QVOverlayRequestObj : public OrvaneKitDAVRequest {
+ public:
+  QVOverlayRequestObj(DAVSessionRef session, std::string_view sourcePath, std::string_view targetPath,
+                      LockToken sourceToken, LockToken targetToken);
+};
+
+/// Unpacks an archive into a collection.
+class QVUnzipRequestObj : public OrvaneKitDAVRequest {
+ public:
+  QVUnzipRequestObj(DAVSessionRef session, std::string_view archivePath, std::string_view destinationPath,
+                    LockToken archiveToken, LockToken destinationToken);
+};
+
+}  // namespace orvane

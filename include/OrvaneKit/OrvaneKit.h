@@ -9,6 +9,7 @@
 #include <OrvaneKit/Accounts/QVGroup.h>
 #include <OrvaneKit/Accounts/QVIdentityStore.h>
 #include <OrvaneKit/Accounts/QVMemberAccount.h>
+#include <OrvaneKit/Accounts/QVPrincipalManagement.h>
 #include <OrvaneKit/Accounts/QVSecondaryUser.h>
 #include <OrvaneKit/Comments/CommentKeys.h>
 #include <OrvaneKit/Comments/QVAttachment.h>
@@ -41,6 +42,7 @@
 #include <OrvaneKit/ServiceRequests/SearchKeys.h>
 #include <OrvaneKit/Session/QVSecurity.h>
 #include <OrvaneKit/Session/QVVelloxSession.h>
+#include <OrvaneKit/Session/ServiceKeys.h>
 #include <OrvaneKit/Support/Base64.h>
 #include <OrvaneKit/Support/CollectionAdditions.h>
 #include <OrvaneKit/Support/MD5.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <OrvaneKit/Accounts/QVCredential.h>
 #include <OrvaneKit/Transaction/QVTransactionGenerator.h>
 
@@ -30,6 +32,12 @@ class ORVANE_EXPORT QVGroup final : public QVPrincipal, public QVTransactionGene
 
   /// That of the name and the owner as they are now.
   std::string principalID() const override { return principalIDWithName(name(), owner()); }
+
+  /// These run in the mode, and with the delegate, of the owner's account, and are null without one. Members are
+  /// principal identifiers; the result of `members` is a list of them. `QVPrincipalManagement` tells how they fail.
+  QVTransactionRef addMembers(const std::vector<std::string>& principals) const;
+  QVTransactionRef removeMembers(const std::vector<std::string>& principals) const;
+  QVTransactionRef members() const;
 
  private:
   Guarded<std::string> _name;

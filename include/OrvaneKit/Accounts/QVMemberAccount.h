@@ -11,6 +11,7 @@ namespace orvane {
 
 class AccountInformation;
 class OrvaneKitDAVSession;
+class QVGroup;
 class QVVelloxSession;
 
 /// What the service can be asked about an account.
@@ -86,6 +87,31 @@ class ORVANE_EXPORT QVMemberAccount final : public QVAccount,
 
   QVTransactionRef _queryAccountForKey(std::string_view key, bool synchronousFlag,
                                        std::weak_ptr<QVTransactionDelegate> delegate = {});
+
+  /// `QVVelloxSession::_accountDetails` and `_domainInfo`, on the account's own session.
+  QVTransactionRef _accountInfo();
+  QVTransactionRef domainInfo();
+
+  // ---- Secondary users and groups. `QVPrincipalManagement` tells how these fail, and when they are null. ----
+
+  /// The result of each is a list.
+  QVTransactionRef secondaryUserNames();
+  QVTransactionRef groupNames();
+
+  /// These four send or fetch passwords, and go over HTTPS unless the setting `kQVSecurePrincipalManagement` is off.
+  QVTransactionRef createSecondaryUserWithName(std::string_view name, const std::optional<std::string>& password);
+  QVTransactionRef resetPassword(const std::optional<std::string>& password, std::string_view secondaryUserName);
+  QVTransactionRef _passwordForSecondaryUserNamed(std::string_view name);
+  QVTransactionRef _secondaryUserInfo();
+
+  QVTransactionRef removeSecondaryUserNamed(std::string_view name);
+
+  /// The members are principal identifiers.
+  QVTransactionRef createGroupWithName(std::string name, const std::vector<std::string>& members);
+  QVTransactionRef removeGroupNamed(std::string name);
+
+  /// Only names a group of this account. Nothing is sent.
+  std::shared_ptr<QVGroup> groupNamed(std::string name);
 
   // ---- Checking the credentials. ----
 

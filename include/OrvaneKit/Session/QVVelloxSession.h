@@ -13,6 +13,7 @@
 #include <OrvaneKit/ServiceRequests/QVByteRange.h>
 #include <OrvaneKit/ServiceRequests/ResourceKeys.h>
 #include <OrvaneKit/Session/QVSecurity.h>
+#include <OrvaneKit/Session/ServiceKeys.h>
 #include <OrvaneKit/Transaction/QVTransaction.h>
 
 namespace orvane {
@@ -257,6 +258,48 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   // ---- The search index. ----
 
   // ---- Mobile publishing and the other XML-RPC services. ----
+  //
+  // "ServiceKeys.h" describes their dictionaries. These calls are dispatched at once, without the check of the
+  // credentials. A fault, an unreadable reply and an empty one all fail the transaction. A call is null when it lacks
+  // something that it must send (the member's password, a PIN, an info), when a text holds what XML cannot carry, and
+  // when its endpoint has no host. Those for PINs, reports and account details may block for `QVConfig` in either mode.
+
+  /// The result of both is a PIN record. Resetting a PIN puts a new one in its place.
+  QVTransactionRef createPinForResourceAtPath(std::string_view path, const std::optional<Dictionary>& info);
+  QVTransactionRef resetPin(std::string_view pin);
+
+  /// These have no result, and fail with `kQVErrorGeneral` unless the service confirms the change.
+  QVTransactionRef reassignPin(std::string_view pin, std::string_view path, const std::optional<Dictionary>& info);
+  QVTransactionRef activatePin(std::string_view pin);
+  QVTransactionRef deactivatePin(std::string_view pin);
+
+  /// There is no result.
+  QVTransactionRef deletePin(std::string_view pin);
+
+  /// The result is an integer, 0 for a PIN that is not active.
+  QVTransactionRef isActivePin(std::string_view pin);
+
+  /// The result maps each of the paths that the service answers for to its PIN record, or else to `Null`. The call is
+  /// null without paths.
+  QVTransactionRef pinsForResourcesAtPaths(const Texts& paths);
+
+  /// Tells the server what to do before and after it processes a resource. Keys that the library does not know are
+  /// passed on; an instruction that is no dictionary, and a path that is no text, are left out. There is no result.
+  QVTransactionRef setProcessingInstructions(const Dictionary& instructions, std::string_view path);
+
+  /// Sets the redirects of the member's own disk. One that lacks `kQVSourcePath` or `kQVDestinationPath` is left out.
+  QVTransactionRef _setRedirectInfo(const Array& redirects);
+
+  QVTransactionRef _sendReportingInfo(const Value& info);
+
+  /// The results are the service's, as they came: the member's domains, and what the comments service knows of
+  /// the account.
+  QVTransactionRef _domainInfo();
+  QVTransactionRef _accountDetails();
+
+  /// Posts a finished call to a path on the server. The result is the `kQVXMLRPCResult` of the reply's struct, whose
+  /// `kQVXMLRPCErrorCode` fails the transaction in `DAVXMLRPCDomain`. The debug log shows no body with secrets.
+  QVTransactionRef _makeXMLRPCRequest(std::optional<Data> document, std::string_view path, bool carriesSecrets = true);
 
   // ---- Tuning. ----
 

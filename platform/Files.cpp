@@ -92,9 +92,13 @@ Data mapFile(const std::string& path) {
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
+  writeFileAtomically(path, [bytes](FileHandle& file) { file.write(bytes); });
+}
+
+void writeFileAtomically(const std::string& path, const std::function<void(FileHandle&)>& writeContents) {
   TemporaryFile file = createTemporaryFile(removingLastPathComponent(path), ".orvanekit-");
   try {
-    file.handle.write(bytes);
+    writeContents(file.handle);
     file.handle.sync();
     file.handle.close();
     checkedCall(path, [&] { return rename(file.path.c_str(), systemPath(path)); });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ Data mapFile(const std::string& path);
 /// Whenever the process or the machine stops, `path` holds its old contents or the new ones, whole. Only its user
 /// may read the new file.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
+void writeFileAtomically(const std::string& path, const std::function<void(FileHandle&)>& writeContents);
 
 /// Returns once the name `path`, as its folder lists it, has reached the disk.
 void syncFolderOf(const std::string& path);

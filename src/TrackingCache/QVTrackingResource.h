@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ struct TruthEntry;
 
 /// Owns the nodes that are out of the tree during an apply, each with all that lies under it.
 using ReplacedResources = std::unordered_map<const QVTrackingResource*, std::unique_ptr<QVTrackingResource>>;
+
+/// Takes a long text piece by piece.
+using TextSink = std::function<void(std::string_view)>;
 
 /// Where each node stands in an archive.
 using ArchiveIndexes = std::unordered_map<const QVTrackingResource*, std::size_t>;
@@ -130,7 +134,7 @@ class QVTrackingResource {
   /// For people to read. The dictionary holds the node's own fields; the text, in the form of a strings file, holds
   /// its descendants too.
   Dictionary dictionaryDescription() const;
-  std::string description() const;
+  void description(const TextSink& write) const;
 
  private:
   friend class QVTrackingCollection;

@@ -118,7 +118,8 @@ Dictionary QVTrackingResource::dictionaryDescription() const {
 
 // Written node by node and without indentation: nested dictionaries would take stack in proportion to the tree's depth,
 // and indentation space in proportion to its square.
-std::string QVTrackingResource::description() const {
+void QVTrackingResource::description(const TextSink& write) const {
+  constexpr std::size_t kPieceSize = 32 * 1024;
   std::string text;
   std::vector<const QVTrackingResource*> open;
   const auto closeUpTo = [&](const QVTrackingResource* parent) {
@@ -132,9 +133,12 @@ std::string QVTrackingResource::description() const {
            writeStringsFile(resource->dictionaryDescription()));
     if (resource->isCollection()) append(text, QVTrackingCollection::kChildrenKey, " = {\n");
     open.push_back(resource);
+    if (text.size() < kPieceSize) continue;
+    write(text);
+    text.clear();
   }
   closeUpTo(nullptr);
-  return text;
+  write(text);
 }
 
 }  // namespace orvane

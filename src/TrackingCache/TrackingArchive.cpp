@@ -156,10 +156,10 @@ TrackingStore unarchiveStore(Data archive) {
   }
 }
 
-std::string describeStore(const TrackingStore& store) {
-  return writeStringsFile({{kTrackedPathsKey, store.trackedPaths},
-                           {kRemovalsKey, store.removals.dictionary(&QVTrackingResource::dictionaryDescription)}}) +
-         store.root->description();
+void describeStore(const TrackingStore& store, const TextSink& write) {
+  write(writeStringsFile({{kTrackedPathsKey, store.trackedPaths},
+                          {kRemovalsKey, store.removals.dictionary(&QVTrackingResource::dictionaryDescription)}}));
+  store.root->description(write);
 }
 
 }  // namespace orvane

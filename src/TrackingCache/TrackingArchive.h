@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 #include "src/TrackingCache/TrackingStore.h"
 
@@ -19,6 +18,6 @@ Data archiveStore(const TrackingStore& store);
 TrackingStore unarchiveStore(Data archive);
 
 /// A copy for people to read, in the form of a strings file.
-std::string describeStore(const TrackingStore& store);
+void describeStore(const TrackingStore& store, const TextSink& write);
 
 }  // namespace orvane

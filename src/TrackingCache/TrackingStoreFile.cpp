@@ -83,9 +83,14 @@ TrackingStoreFile::Stamp TrackingStoreFile::save(const TrackingStore& store) con
 
 void TrackingStoreFile::saveDump(const TrackingStore& store) const {
   try {
-    if (const auto bytes = encodeText(describeStore(store), Encoding::utf16, '?')) {
-      writeFileAtomically(_path + ".strings", *bytes);
-    }
+    // Several times the size of the store, so it is never in memory whole.
+    writeFileAtomically(_path + ".strings", [&](FileHandle& file) {
+      const auto write = [&](std::string_view text) {
+        file.write(encodeText(text, Encoding::utf16LittleEndian, '?').value());
+      };
+      write("\uFEFF");
+      describeStore(store, write);
+    });
   } catch (const std::exception&) {
     // The call has taken effect, and nothing reads the dump.
   }

@@ -12,6 +12,7 @@
 #include <OrvaneKit/Accounts/QVPrincipalManagement.h>
 #include <OrvaneKit/Accounts/QVSecondaryUser.h>
 #include <OrvaneKit/Comments/CommentKeys.h>
+#include <OrvaneKit/Comments/IndexKeys.h>
 #include <OrvaneKit/Comments/QVAttachment.h>
 #include <OrvaneKit/Comments/QVComment.h>
 #include <OrvaneKit/Comments/QVCommentStore.h>

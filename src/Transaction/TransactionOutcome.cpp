@@ -69,6 +69,11 @@ int errorTypeOfHTTPStatus(int status) {
   }
 }
 
+int errorTypeOf(int status, const std::optional<OrvaneKitTQError>& error) {
+  const int typeOfStatus = errorTypeOfHTTPStatus(status);
+  return typeOfStatus == kQVErrorGeneral && error ? typeOfError(*error) : typeOfStatus;
+}
+
 QVTransactionState QVTransaction::transactionState() const {
   if (_finished) return isSuccessful() ? kQVTransactionSucceeded : kQVTransactionFailed;
   if (_aborted) return kQVTransactionAborted;
@@ -94,9 +99,7 @@ bool QVTransaction::_statusCodeSuccessful() const {
 
 int QVTransaction::errorType() const {
   if (_aborted || transactionState() != kQVTransactionFailed) return kQVErrorNone;
-  const int typeOfStatus = errorTypeOfHTTPStatus(httpStatusCode());
-  const auto error = _error();
-  return typeOfStatus == kQVErrorGeneral && error ? typeOfError(*error) : typeOfStatus;
+  return errorTypeOf(httpStatusCode(), _error());
 }
 
 Value QVTransaction::result() const {

@@ -254,8 +254,67 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   // ---- Change tracking. ----
 
   // ---- Comments. ----
+  //
+  // The first of these calls logs in to the comments service. The last to let go of the session, its transactions and
+  // the attachments that they brought logs out, and blocks while it does. They are dispatched even when auto-dispatch
+  // is off. A change carries the token of the lock that the process holds on the resource.
+
+  /// The result is an array of shared `QVComment`s: all of the resource's, or those with the identifiers.
+  ///
+  ///     const Value comments = disk->commentsForResourceAtPath("/Web/Sites/blog/entry.html")->result();
+  ///     for (const Value& comment : comments.asArray()) show(comment.asObject<QVComment>()->body());
+  QVTransactionRef commentsForResourceAtPath(std::string_view path);
+  QVTransactionRef commentsWithIdentifiers(Texts identifiers, std::string_view path);
+
+  /// The result is the shared `QVComment`. Fails with `kQVErrorNotFound` when there is none.
+  QVTransactionRef commentWithIdentifier(std::string identifier, std::string_view path);
+
+  /// Publishes the comment as it is at the time of the call, without its attachments.
+  QVTransactionRef publishComment(const QVComment& comment, std::string_view path);
+
+  /// Remove all of the resource's comments, or those with the identifiers.
+  QVTransactionRef removeCommentsForResourceAtPath(std::string_view path);
+  QVTransactionRef removeCommentsWithIdentifiers(Texts identifiers, std::string_view path);
+  QVTransactionRef removeCommentWithIdentifier(std::string identifier, std::string_view path);
+
+  /// The result is a dictionary with the keys of "CommentKeys.h"; it is empty for a resource that has none.
+  QVTransactionRef commentPropertiesForResourceAtPath(std::string_view path);
+
+  /// Under a key of the application's own, only a text is stored.
+  QVTransactionRef setCommentProperties(Dictionary properties, std::string_view path);
+
+  /// The same for many resources, in batches, with the first path's lock token for all. When only some are written, it
+  /// fails with `kQVErrorSomePathsFailed`, and the result holds the details of the others.
+  QVTransactionRef setCommentProperties(Dictionary properties, Texts paths);
+
+  /// The result is a tag for the present state of the comments of this application, or of another.
+  QVTransactionRef changeTagForComments();
+  QVTransactionRef changeTagForCommentsWithApplicationIdentifier(std::string identifier);
+
+  /// The result maps paths to arrays with a record, which holds `kQVCommentIdentifier`, for each comment that has
+  /// changed since the tag was given. The service is not told the application. Null without a tag.
+  QVTransactionRef commentIdentifiersSinceChangeTag(Value changeTag, Texts paths,
+                                                    std::string_view applicationIdentifier = {});
 
   // ---- The search index. ----
+  //
+  // A call for one path fails with that path's error type. One for many sends them in batches; when only some succeed,
+  // it fails with `kQVErrorSomePathsFailed`, and the result holds the details of the others.
+
+  /// Add resources to the index, with the attributes of "IndexKeys.h". Both throw `InvalidArgumentException`, and send
+  /// nothing, for a key that is no XML name and for a text that XML cannot carry.
+  ///
+  ///     disk->indexResourceAtPath("/Web/Sites/trip.html", {{kQVTitle, "Our trip"}, {kQVIndexComments, true}});
+  QVTransactionRef indexResourceAtPath(std::string_view path, const Dictionary& attributes = {});
+  QVTransactionRef indexResourcesAtPathsWithAttributes(const Dictionary& attributesByPath);
+
+  /// Remove resources, and their comments, from the index.
+  QVTransactionRef unindexResourceAtPath(std::string_view path);
+  QVTransactionRef unindexResourcesAtPaths(const Texts& paths);
+
+  /// Always null: the index is not read back.
+  QVTransactionRef indexedAttributesForResourceAtPath(std::string_view /*path*/) { return nullptr; }
+  static Dictionary _indexedAttributesFromProps(const Dictionary& properties) { return properties; }
 
   // ---- Mobile publishing and the other XML-RPC services. ----
   //
@@ -416,6 +475,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   enum class Transfer { copy, move };
   bool transferPath(const std::string& source, const std::string& destination, Transfer kind);
   bool transferOnServer(std::string_view sourcePath, std::string_view destinationPath, Transfer kind);
+
+  Operation indexRequest(const Dictionary& attributesByPath, bool isSingular);
+  QVTransactionRef dispatchIndexRequest(Operation request);
 
   bool checksCredentials() const;
   int _validateSessionCredentials();

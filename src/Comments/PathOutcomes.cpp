@@ -1,0 +1,52 @@
+#include "src/Comments/PathOutcomes.h"
+
+#include <OrvaneKit/Support/QVUtilities.h>
+
+#include "src/Comments/CommentFaults.h"
+#include "src/Transaction/ErrorTypes.h"
+
+namespace orvane {
+
+int errorTypeOfCommentsCode(int code) { return errorTypeOf(code, OrvaneKitTQError(kQVCommentsErrorDomain, code)); }
+
+Dictionary commentsFailure(int code, int lowestStatus) {
+  constexpr int kHighestStatus = 999;
+  Dictionary details{{kQVErrorType, errorTypeOfCommentsCode(code)}};
+  if (code >= lowestStatus && code <= kHighestStatus) details.set(kQVHttpStatusCode, code);
+  return details;
+}
+
+std::vector<std::pair<std::string, int>> failureCodes(const Value& answer, const std::vector<std::string>& paths) {
+  std::vector<std::pair<std::string, int>> codes;
+  if (const Dictionary* entries = answer.ifDictionary()) {
+    for (const auto& [path, code] : *entries) codes.emplace_back(path, narrowedCode(code.integerValue()));
+  } else {
+    for (const std::string& path : paths) codes.emplace_back(path, 0);
+  }
+  return codes;
+}
+
+void PathOutcomes::fail(std::string path, Dictionary details) {
+  _settled.insert(path);
+  _failures.set(std::move(path), std::move(details));
+}
+
+Dictionary PathOutcomes::failures(const std::vector<std::string>& paths) const {
+  if (_settled.empty()) return {};
+  Dictionary all = _failures;
+  for (const std::string& path : paths) {
+    if (!_settled.contains(path)) all.set(path, Dictionary{{kQVErrorType, kQVErrorGeneral}});
+  }
+  return all;
+}
+
+void endWithFailedPaths(OrvaneKitTQOperation& operation, Dictionary failures, std::optional<OrvaneKitTQError> error) {
+  if (operation.hasEnded()) return;  // It was aborted, and must not come by a result afterwards.
+  if (!failures.empty()) {
+    operation.setDerivedResult(std::move(failures));
+    error = OrvaneKitTQError(kQVGeneralErrorDomain, kQVErrorSomePathsFailed);
+  }
+  operation.endOperationWithError(std::move(error));
+}
+
+}  // namespace orvane

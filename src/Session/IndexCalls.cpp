@@ -1,0 +1,40 @@
+// The session's calls to the search index.
+#include <OrvaneKit/Session/QVVelloxSession.h>
+
+#include "src/Comments/QVIndexRequest.h"
+
+namespace orvane {
+
+QVTransactionRef QVVelloxSession::indexResourceAtPath(std::string_view path, const Dictionary& attributes) {
+  return dispatchIndexRequest(indexRequest({{std::string(path), attributes}}, true));
+}
+
+QVTransactionRef QVVelloxSession::indexResourcesAtPathsWithAttributes(const Dictionary& attributesByPath) {
+  Dictionary additions;
+  for (const auto& [path, attributes] : attributesByPath) {
+    additions.set(path, attributes.isNull() ? Value(Dictionary()) : attributes);
+  }
+  return dispatchIndexRequest(indexRequest(additions, false));
+}
+
+QVTransactionRef QVVelloxSession::unindexResourceAtPath(std::string_view path) {
+  return dispatchIndexRequest(indexRequest({{std::string(path), Null()}}, true));
+}
+
+QVTransactionRef QVVelloxSession::unindexResourcesAtPaths(const Texts& paths) {
+  Dictionary removals;
+  for (const std::string& path : paths) removals.set(path, Null());
+  return dispatchIndexRequest(indexRequest(removals, false));
+}
+
+QVVelloxSession::Operation QVVelloxSession::indexRequest(const Dictionary& attributesByPath, bool isSingular) {
+  return std::make_shared<QVIndexRequest>(shared_from_this(), attributesByPath, isSingular);
+}
+
+QVTransactionRef QVVelloxSession::dispatchIndexRequest(Operation request) {
+  auto transaction = newTransaction(std::move(request));
+  transaction->_setPreHandler([self = shared_from_this()](QVTransaction&) { self->_checkIndexingPreAuth(); });
+  return autoDispatch(std::move(transaction));
+}
+
+}  // namespace orvane

@@ -58,7 +58,7 @@ Reply Reply::redirect(int status, std::string location) {
 
 Reply Reply::raw(std::string bytes) { return Reply(0, std::move(bytes)).with(&Reply::_isRaw, true); }
 Reply Reply::close() { return raw(""); }
-Reply Reply::reset() { return close().with(&Reply::_resets, true); }
+Reply Reply::reset() { return close().thenReset(); }
 Reply Reply::never() { return close().heldBy(Gate()); }
 
 Reply Reply::withHeader(std::string name, std::string value) const {

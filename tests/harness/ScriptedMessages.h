@@ -83,6 +83,9 @@ class Reply {
   /// The connection is closed after that many bytes of the body; a chunked body never gets its last chunk.
   Reply cutAfter(std::size_t bodyBytes) const;
 
+  /// For a reply that ends its connection: that is reset instead, without TLS's farewell.
+  Reply thenReset() const { return with(&Reply::_resets, true); }
+
   /// Nothing is sent until the gate opens.
   Reply heldBy(Gate gate) const;
 

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <latch>
@@ -11,6 +12,7 @@
 
 #include <OrvaneKit/platform/RunLoop.h>
 
+#include "platform/ByteQueue.h"
 #include "platform/HTTPStream.h"
 #include "platform/Text.h"
 #include "tests/harness/ScriptedServer.h"
@@ -144,6 +146,43 @@ TEST_F(HTTPStreamTest, BrokenRepliesAreErrorsAfterTheBytesThatArrived) {
     EXPECT_EQ(outcome.error, error);
     EXPECT_EQ(outcome.body, body);
   }
+}
+
+TEST_F(HTTPStreamTest, ABodyWithoutALengthIsWholeOnlyAfterAnOrderlyClose) {
+  for (const std::string& url : {server.url(), server.secureURL()}) {
+    for (const std::string& bytes : {numberedBytes(10), numberedBytes(3'000'000)}) {
+      SCOPED_TRACE(concat(url, ' ', bytes.size()));
+      const Reply reply = Reply::raw("HTTP/1.1 200 OK\r\n\r\n" + bytes);
+      server.enqueue(reply);
+      const Outcome whole = fetch(message("GET", url));
+      EXPECT_EQ(whole.error, std::nullopt);
+      EXPECT_TRUE(whole.body == bytes);
+
+      server.enqueue(reply.thenReset());
+      EXPECT_NE(fetch(message("GET", url)).error, std::nullopt);
+    }
+  }
+}
+
+TEST(ByteQueueTest, PiecesStayAsTheyWereWhileBlocksGoRoundAndAfterTheQueue) {
+  const std::string bytes = numberedBytes(2'000'000);
+  std::vector<std::pair<std::size_t, Data>> kept;
+  {
+    ByteQueue queue;
+    std::size_t appended = 0;
+    for (std::size_t taken = 0, round = 0; taken < bytes.size(); ++round) {
+      const std::size_t size = std::array{1, 700, 9'000, 65'536, 150'000}[round % 5];
+      queue.append(std::string_view(bytes).substr(appended, size));
+      appended = std::min(appended + size, bytes.size());
+
+      const Data piece = queue.take(std::array{3, 40'000, 100'000}[round % 3]);
+      ASSERT_TRUE(piece.view() == std::string_view(bytes).substr(taken, piece.size()));
+      if (round % 7 == 0) kept.emplace_back(taken, piece);
+      taken += piece.size();
+      ASSERT_EQ(queue.size(), appended - taken);
+    }
+  }
+  for (const auto& [start, piece] : kept) EXPECT_TRUE(piece.view() == bytes.substr(start, piece.size()));
 }
 
 TEST_F(HTTPStreamTest, TellsWhyThereIsNoConnection) {

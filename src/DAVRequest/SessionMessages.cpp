@@ -27,7 +27,7 @@ HTTPRequestMessage emptyMessage(const OrvaneKitDAVRequest& request, URL url) {
 std::optional<URL> redirectTarget(const URL& base, const std::string& location, const OrvaneKitDAVRequest& request) {
   const bool isAbsolute = location.starts_with("http://") || location.starts_with("https://");
   std::optional<URL> target = isAbsolute ? OrvaneKitURLWithDirtyString(location) : base.resolve(location);
-  if (target) return target;
+  if (target && !location.empty()) return target;
 
   if (isAbsolute) {
     logLine(request.description(), ": can't get URL from redirection response (", location, ')');

@@ -172,7 +172,8 @@ TEST_F(DAVSession, RefusesUnusableLocations) {
   const CapturedLog log;
   for (const auto& [location, outcome] : {std::pair("file:///etc/passwd", "DAVErrorDomain 2"),
                                           {"http://host:port/", "DAVErrorDomain 1"},
-                                          {"%zz", "DAVErrorDomain 1"}}) {
+                                          {"%zz", "DAVErrorDomain 1"},
+                                          {"", "DAVErrorDomain 1"}}) {
     server.enqueue(Reply::redirect(302, location));
     EXPECT_EQ(probe(session)->run(), outcome) << location;
   }

@@ -76,11 +76,15 @@ void OrvaneKitDAVRequest::closeStream() {
 }
 
 bool OrvaneKitDAVRequest::goesOn() {
-  if (Failure failure = error()) endOperationWithError(std::move(failure));
-  return !hasEnded();
+  Failure failure = error();
+  if (!failure) return !hasEnded();
+  // Whoever hears of the end may launch the request anew, so `hasEnded` tells nothing afterwards.
+  endOperationWithError(std::move(failure));
+  return false;
 }
 
 OrvaneKitDAVRequest::Failure OrvaneKitDAVRequest::_initHTTPRequest() {
+  const auto bodyFile = _bodyFile.lock();  // Stays open for the next stream.
   _readStream.reset();
   if (abortIfRequested()) return OrvaneKitTQAbortError();
 
@@ -104,6 +108,7 @@ OrvaneKitDAVRequest::Failure OrvaneKitDAVRequest::forgetLastAttempt() {
   if (Failure failure = error()) return failure;
 
   if (_httpStatus.set(std::nullopt)) _headers.set(Dictionary());
+  _httpStatusCode = 0;
   _contentLength = -1;
   _readLength = 0;
   _putLength = 0;

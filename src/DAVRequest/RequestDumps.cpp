@@ -31,19 +31,37 @@ bool mayHold(std::string_view text, std::string_view password) {
   return !password.empty();
 }
 
+bool speaksOfPassword(std::string_view text) { return lowercase(text).find("password") != std::string::npos; }
+
+// Whether a URL in `text` may have a user and a password before its host (RFC 3986, 3.2.1).
+bool holdsURLWithPassword(std::string_view text) {
+  constexpr std::string_view kSlashes = "//";
+  for (std::size_t start = text.find(kSlashes); start != text.npos; start = text.find(kSlashes, start)) {
+    start += kSlashes.size();
+    const std::string_view authority = text.substr(start, text.find_first_of("/<>\" \r\n", start) - start);
+    const std::size_t at = authority.rfind('@');
+    if (at != authority.npos && authority.find(':') < at) return true;
+  }
+  return false;
+}
+
+bool mayBeSecret(std::string_view text, std::string_view password) {
+  return mayHold(text, password) || speaksOfPassword(text) || holdsURLWithPassword(text);
+}
+
 // None for a body that must not be shown.
 std::optional<std::string_view> bodyText(const Data& body, std::string_view password) {
   if (body.storageAs<QVFileData>()) return std::nullopt;
   const std::string_view text = body.view();
   if (text.empty() || text.find('\0') != std::string_view::npos || !isValidUTF8(text)) return "";
-  if (mayHold(text, password) || lowercase(text).find("password") != std::string::npos) return std::nullopt;
+  if (mayBeSecret(text, password)) return std::nullopt;
   return text;
 }
 
 std::string headersText(const HTTPHeaders& headers, std::string_view password) {
   Dictionary shown;
   for (const auto& [name, value] : headers.masked()) {
-    const bool isSecret = mayHold(value, password) || lowercase(name).find("password") != std::string::npos;
+    const bool isSecret = speaksOfPassword(name) || mayBeSecret(value, password);
     shown.set(name, isSecret ? kMaskedSecret : value);
   }
   return Value(std::move(shown)).description();

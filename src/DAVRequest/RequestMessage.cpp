@@ -11,6 +11,16 @@
 #include "src/DAVRequest/DAVErrors.h"
 
 namespace orvane {
+
+/// The attempts of a request share one descriptor: by the time of a later one, the path may name another file.
+struct DAVBodyFile {
+  explicit DAVBodyFile(const std::string& localPath)
+      : path(localPath), handle(FileHandle::open(localPath, FileHandle::Mode::read)) {}
+
+  const std::string path;
+  FileHandle handle;
+};
+
 namespace {
 
 bool grantsAccess(std::string_view header) {
@@ -25,11 +35,15 @@ std::uint64_t lengthOf(const Data& body) {
 }
 
 // The file is read and not mapped: a mapping would stay in memory, and bring a signal when the file shrinks.
-std::optional<OrvaneKitTQError> readFromFile(HTTPBodySource& source, const std::string& path) {
+std::optional<OrvaneKitTQError> readFromFile(HTTPBodySource& source, const std::string& path,
+                                             std::weak_ptr<DAVBodyFile>& openFile) {
   try {
-    const auto file = std::make_shared<FileHandle>(FileHandle::open(path, FileHandle::Mode::read));
-    if (file->size() < source.length) return OrvaneKitTQError(OrvaneKitTQPOSIXErrorDomain, EIO);
-    source.read = [file](std::uint64_t position, std::span<char> buffer) { return file->readAt(position, buffer); };
+    std::shared_ptr<DAVBodyFile> file = openFile.lock();
+    if (!file || file->path != path) openFile = file = std::make_shared<DAVBodyFile>(path);
+    if (file->handle.size() < source.length) return OrvaneKitTQError(OrvaneKitTQPOSIXErrorDomain, EIO);
+    source.read = [file](std::uint64_t position, std::span<char> buffer) {
+      return file->handle.readAt(position, buffer);
+    };
     return std::nullopt;
   } catch (const std::system_error& failure) {
     // Callers know contents that cannot be had by this code; the description has the real reason.
@@ -38,9 +52,10 @@ std::optional<OrvaneKitTQError> readFromFile(HTTPBodySource& source, const std::
   }
 }
 
-std::optional<OrvaneKitTQError> readFromBody(HTTPBodySource& source, const Data& body) {
+std::optional<OrvaneKitTQError> readFromBody(HTTPBodySource& source, const Data& body,
+                                             std::weak_ptr<DAVBodyFile>& openFile) {
   if (source.length > lengthOf(body)) return davError(kDAVErrorGeneral);
-  if (const auto* file = body.storageAs<QVFileData>()) return readFromFile(source, file->localPath());
+  if (const auto* file = body.storageAs<QVFileData>()) return readFromFile(source, file->localPath(), openFile);
   source.read = HTTPBodySource::withData(body).read;
   return std::nullopt;
 }
@@ -63,7 +78,7 @@ OrvaneKitDAVRequest::Failure OrvaneKitDAVRequest::newStreamWithRequestMessage(st
   std::optional<HTTPBodySource> source;
   if (length > 0) {
     source = HTTPBodySource{.length = static_cast<std::uint64_t>(length)};
-    if (Failure failure = readFromBody(*source, *body)) return failure;
+    if (Failure failure = readFromBody(*source, *body, _bodyFile)) return failure;
     message.headers.set(OrvaneKitDAVContentLengthHeader, concat(length));
   }
   stream = std::make_unique<HTTPStream>(std::move(message), std::move(source));

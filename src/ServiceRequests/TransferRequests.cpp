@@ -41,10 +41,7 @@ QVDAVGet::QVDAVGet(DAVSessionRef session, std::string_view path, std::optional<s
   if (range) setHeader("Range", "bytes=" + rangeText(*range, kRangedRead));
 }
 
-std::optional<Data> QVDAVGet::data() {
-  const std::optional<Data> body = _reader->data();
-  return body ? body : _responseData();
-}
+std::optional<Data> QVDAVGet::data() { return keptOrSimulated(_reader->data()); }
 
 // A transaction that has failed may be kept for long, and must not keep half a file with it.
 void QVDAVGet::postOperation() {
@@ -106,9 +103,6 @@ QVDAVPost::QVDAVPost(DAVSessionRef session, std::string_view path, std::optional
   setRequestBodyWithData(std::move(data));
 }
 
-std::optional<Data> QVDAVPost::data() {
-  const std::optional<Data> body = _reader->data();
-  return body ? body : _responseData();
-}
+std::optional<Data> QVDAVPost::data() { return keptOrSimulated(_reader->data()); }
 
 }  // namespace orvane

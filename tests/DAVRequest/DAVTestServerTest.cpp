@@ -3,7 +3,7 @@
 #include <thread>
 
 #include <OrvaneKit/DAVRequest/DAVTestServer.h>
-#include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
+#include <OrvaneKit/DAVRequest/TransferMethods.h>
 #include <OrvaneKit/platform/ServiceHosts.h>
 
 #include "platform/Text.h"
@@ -226,6 +226,10 @@ TEST(SimulatedExchangeTest, RequestsAreAnsweredFromMemory) {
   EXPECT_EQ(get->data(), Data("text"));
   EXPECT_EQ(get->responseContentLength(), 4);
   EXPECT_EQ(get->responseHeader("X-Version"), "1");
+
+  const auto readyMade = std::make_shared<OrvaneKitDAVGet>(session, "/a b");
+  readyMade->_issueRequestUsingMockServer();
+  EXPECT_EQ(readyMade->data(), Data("text"));
 
   const auto lock = issue("LOCK");
   const std::string token = lock->responseHeader("Lock-Token").value();

@@ -153,6 +153,15 @@ TEST_F(DAVRequest, ReplyThatKeepsBreakingOffIsAnError) {
             posixError(ECONNREFUSED));
 }
 
+TEST_F(DAVRequest, FailedConnectionDoesNotInheritTheStatusOfAChallenge) {
+  session->setUsername("alice", "a");
+  server.enqueue(basicChallenge());
+  server.otherwise(Reply::reset());
+  const auto request = probe(session);
+  EXPECT_EQ(request->run(), posixError(ECONNRESET));
+  EXPECT_EQ(request->httpStatusCode(), 0);
+}
+
 TEST_F(DAVRequest, ReaderDecidesWhatFollowsABrokenBody) {
   server.enqueue(Reply(207, "whole\n\n").cutAfter(5));
   const auto whole = probe(session);
@@ -168,12 +177,15 @@ TEST_F(DAVRequest, ReaderDecidesWhatFollowsABrokenBody) {
   EXPECT_THAT(server.requests(), SizeIs(2));
 }
 
-TEST_F(DAVRequest, UploadsAFileAgainAfterAChallenge) {
+TEST_F(DAVRequest, UploadsTheSameFileAgainAfterAChallenge) {
   const TemporaryFolder folder;
   const std::string contents = repeated("0123456789abcde", 100'000);
   session->setUsername("alice", "a");
-  server.enqueue(basicChallenge());
-  server.enqueue(Reply(201));
+  server.otherwise([&](const Request& arrived) {
+    if (arrived.header("Authorization")) return Reply(201);
+    std::filesystem::rename(folder.write("saved anew", "longer " + contents), folder.path("a"));
+    return basicChallenge();
+  });
 
   const auto request = probe(session, "PUT", "/", Data(QVFileData::dataWithLocalFile(folder.write("a", contents))));
   EXPECT_EQ(request->run(), "201");
@@ -182,7 +194,7 @@ TEST_F(DAVRequest, UploadsAFileAgainAfterAChallenge) {
 
   for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code closedMeanwhile;
-    EXPECT_NE(std::filesystem::read_symlink(descriptor, closedMeanwhile), folder.path("a"));
+    EXPECT_THAT(std::filesystem::read_symlink(descriptor, closedMeanwhile).string(), Not(StartsWith(folder.path("a"))));
   }
 }
 
@@ -239,6 +251,20 @@ TEST_F(DAVRequest, IsWatchedAndAbortedFromAnotherThread) {
   EXPECT_THAT(server.requests(), SizeIs(1));
 }
 
+TEST_F(DAVRequest, IsEndedByAnotherThread) {
+  server.enqueue(Reply(200, "abcdef").pausedAfter(3, Gate()));
+  const auto request = probe(session);
+  request->setNotificationDelegate({});  // It would be told on both threads.
+  std::jthread runner([&request] { request->dispatch(); });
+  server.waitForRequests(1);
+  request->endOperationWithError(OrvaneKitTQError("elsewhere", 5));
+  runner.join();
+
+  EXPECT_EQ(request->outcome(), "elsewhere 5");
+  EXPECT_EQ(request->reader->ends, 0);
+  server.waitUntilDisconnected();
+}
+
 TEST_F(DAVRequest, AbortWhileADelegateIsAskedSendsNothingMore) {
   // Its own request runs the loop, in which the abort arrives.
   struct Aborter : DAVSessionDelegate {
@@ -281,7 +307,7 @@ TEST(DAVRequestDump, ShowsTheExchangeButNoSecret) {
 
   const auto dumpOf = [&](const char* method, const std::string& body, bool carriesSecrets = false) {
     const CapturedLog log;
-    server.enqueue(Reply(200, "re: " + body, {{"Set-Cookie", "crumb"}}));
+    server.enqueue(Reply(200, "re: " + body, {{"Set-Cookie", "crumb"}, {"Location", "//bob:crumb@host/"}}));
     const auto request = probe(session, method, "/a", Data(body));
     request->setHeader("Cookie", "crumb");
     request->setQueryString(carriesSecrets ? "key=s3cret%3C%26%3E+w0rd" : "q");
@@ -299,7 +325,7 @@ TEST(DAVRequestDump, ShowsTheExchangeButNoSecret) {
   EXPECT_THAT(dumpOf("GET", "hello"), HasSubstr("\n\n<RESPONSE-BODY-OMITTED>\n"));
 
   for (const char* body : {"s3cret<&> w0rd", "<v>s3cret&lt;&amp;&#62; w0rd</v>", "v=s3cret%3C%26%3E%20w0rd",
-                           "<newPassWord>other w0rd</newPassWord>"}) {
+                           "<newPassWord>other w0rd</newPassWord>", "<href>http://bob:w0rd@host/</href>"}) {
     EXPECT_THAT(dumpOf("POST", body), Not(HasSubstr("w0rd")));
   }
   EXPECT_THAT(dumpOf("POST", "<string>other w0rd</string>", true), Not(HasSubstr("w0rd")));

@@ -17,6 +17,8 @@
 
 namespace orvane {
 
+struct DAVBodyFile;
+
 /// A request URI whose percent escapes are in place, and which is sent as it stands.
 struct EscapedURI {
   std::string text;
@@ -113,7 +115,7 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
   void addResponseBodyReader(std::shared_ptr<DAVResponseBodyReader> reader);
   Readers acceptingReaders() const { return _acceptingReaders.get(); }
 
-  /// 0 before any reply.
+  /// 0 until the attempt has a reply.
   int httpStatusCode() const { return _httpStatusCode; }
 
   /// The status line.
@@ -170,6 +172,9 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
 
   /// Sets an error in `OrvaneKitDAVErrorDomain`.
   void setDAVError(int code) { setError(OrvaneKitTQError(OrvaneKitDAVErrorDomain, code)); }
+
+  /// For `data`: what a reader has kept, or else what the in-memory server gave, which no reader sees.
+  std::optional<Data> keptOrSimulated(std::optional<Data> kept) const { return kept ? kept : _responseData(); }
 
   /// For taking over the status of a child.
   void setHttpStatusCode(int status) { _httpStatusCode = status; }
@@ -236,6 +241,7 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
 
   Guarded<Thread> _dispatchingThread;  // The only thread that touches what follows.
   std::unique_ptr<HTTPStream> _readStream;
+  std::weak_ptr<DAVBodyFile> _bodyFile;  // Owned by the stream.
   std::optional<HTTPRequestMessage> _requestMessage;
   std::optional<HTTPResponseMessage> _responseMessage;
   std::map<int, int> _attemptDictionary;

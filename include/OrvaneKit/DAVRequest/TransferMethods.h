@@ -17,7 +17,7 @@ class ORVANE_EXPORT OrvaneKitDAVGet : public DAVMethodRequest {
   static std::shared_ptr<OrvaneKitDAVGet> getRequestWithURL(const URL& url) { return withURL<OrvaneKitDAVGet>(url); }
 
   /// None for an empty body.
-  std::optional<Data> data() override { return _reader->data(); }
+  std::optional<Data> data() override { return keptOrSimulated(_reader->data()); }
 
  protected:
   void finalizeOperation() override;
@@ -73,7 +73,7 @@ class ORVANE_EXPORT OrvaneKitDAVPost : public DAVMethodRequest {
   }
 
   /// The reply's body; none for an empty one.
-  std::optional<Data> data() override { return _reader->data(); }
+  std::optional<Data> data() override { return keptOrSimulated(_reader->data()); }
 
  protected:
   void finalizeOperation() override;

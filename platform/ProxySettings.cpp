@@ -1,10 +1,10 @@
 #include "platform/ProxySettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <OrvaneKit/platform/Guarded.h>
 #include <OrvaneKit/platform/NotificationCenter.h>
-#include <OrvaneKit/platform/URL.h>
 
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -46,6 +46,12 @@ Guarded<SharedSettings>& heldSettings() {
   return *settings;
 }
 
+bool isLocal(std::string_view host) { return host == "localhost" || host == "127.0.0.1" || host.ends_with(".local."); }
+
+bool liesInDomain(std::string_view host, std::string_view domain) {
+  return host.ends_with(domain) && (host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.');
+}
+
 }  // namespace
 
 std::optional<HTTPProxy> HTTPProxy::parse(std::string_view text) {
@@ -63,6 +69,16 @@ SharedSettings ProxySettings::current() {
     if (!settings) settings = readSettings();
     return settings;
   });
+}
+
+std::optional<HTTPProxy> proxyForURL(const URL& url) {
+  const std::string host = lowercase(url.host());
+  if (isLocal(host)) return std::nullopt;
+
+  const auto settings = ProxySettings::current();
+  const auto excludesHost = [&host](const std::string& domain) { return liesInDomain(host, domain); };
+  if (std::ranges::any_of(settings->exceptions, excludesHost)) return std::nullopt;
+  return url.scheme() == "https" ? settings->https : settings->http;
 }
 
 void reloadProxySettings() {

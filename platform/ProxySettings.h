@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <OrvaneKit/platform/Proxies.h>
+#include <OrvaneKit/platform/URL.h>
 
 namespace orvane {
 
@@ -38,5 +39,8 @@ struct ProxySettings {
   /// What the environment said at the first call, or at the last `reloadProxySettings`. Never null; any thread.
   static std::shared_ptr<const ProxySettings> current();
 };
+
+/// The proxy that the current settings name for `url`; none when it is reached directly.
+std::optional<HTTPProxy> proxyForURL(const URL& url);
 
 }  // namespace orvane

@@ -64,6 +64,8 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 std::string_view trim(std::string_view text, std::string_view characters = kWhiteSpace);
 std::string replaceAll(std::string_view text, std::string_view target, std::string_view replacement);
 
+inline bool isASCII(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
 std::string lowercase(std::string_view text);
 std::string uppercase(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

@@ -11,7 +11,6 @@ namespace {
 constexpr std::size_t kIndentation = 4;
 
 bool isAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool isASCII(unsigned char c) { return c < 0x80; }
 
 class Writer {
  public:

@@ -2,12 +2,9 @@
 
 #include <expat.h>
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <vector>
-
-#include <OrvaneKit/platform/Encoding.h>
 
 #include "platform/Text.h"
 
@@ -116,12 +113,6 @@ class Parser {
 };
 
 }  // namespace
-
-bool fitsXML(std::string_view text) {
-  const auto isForbidden = [](unsigned char c) { return c < ' ' && c != '\t' && c != '\n' && c != '\r'; };
-  return isValidUTF8(text) && std::none_of(text.begin(), text.end(), isForbidden) &&
-         text.find("\xEF\xBF\xBE") == text.npos && text.find("\xEF\xBF\xBF") == text.npos;
-}
 
 void XMLHandler::undeclaredEntity(std::string_view name) { throw XMLRefusal(concat("undefined entity &", name, ';')); }
 

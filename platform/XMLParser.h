@@ -15,10 +15,6 @@ namespace orvane {
 /// The most elements that may be open at once. Whoever walks a parsed tree may therefore recurse.
 inline constexpr int kDeepestXMLNesting = 512;
 
-/// Whether a document can carry `text`. Not even a character reference can stand for most control characters, for
-/// U+FFFE or U+FFFF, or for bytes that are not UTF-8 (XML 1.0, 2.2).
-bool fitsXML(std::string_view text);
-
 /// What a handler throws to turn a document down. `parseXML` answers it as an error at the place it has reached.
 class XMLRefusal : public std::runtime_error {
  public:

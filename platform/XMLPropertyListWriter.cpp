@@ -3,6 +3,7 @@
 #include "platform/Base64.h"
 #include "platform/PropertyList.h"
 #include "platform/Text.h"
+#include "platform/XMLCharacters.h"
 #include "platform/XMLParser.h"
 
 namespace orvane {
@@ -62,10 +63,7 @@ class Writer {
 
   bool writeElement(std::string_view name, std::string_view text) {
     if (!fitsXML(text)) return false;
-    // A parser would read a bare carriage return as a line feed.
-    const std::string escaped =
-        replaceAll(replaceAll(replaceAll(replaceAll(text, "&", "&amp;"), "<", "&lt;"), ">", "&gt;"), "\r", "&#13;");
-    addLine('<', name, '>', escaped, "</", name, '>');
+    addLine('<', name, '>', escapeXML(text, "\r"), "</", name, '>');
     return true;
   }
 

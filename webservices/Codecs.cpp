@@ -6,16 +6,10 @@
 
 #include "platform/Base64.h"
 #include "platform/Text.h"
+#include "platform/XMLCharacters.h"
 
 namespace orvane {
 namespace {
-
-struct Entity {
-  char character;
-  std::string_view name;
-};
-
-constexpr Entity kEntities[] = {{'&', "amp"}, {'<', "lt"}, {'>', "gt"}, {'"', "quot"}, {'\'', "apos"}};
 
 struct SchemaType {
   std::string_view name;
@@ -50,36 +44,20 @@ bool isSchemaNamespace(std::string_view name) {
          equalsIgnoringCase(name, QV_WS_SOAP_1999_ENCODING_NAMESPACE);
 }
 
-bool isASCII(unsigned char c) { return c < 0x80; }
-
 }  // namespace
 
-std::string QV_entityEncodeString(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    if (const Entity* entity = std::ranges::find(kEntities, c, &Entity::character); entity != std::end(kEntities)) {
-      append(escaped, '&', entity->name, ';');
-    } else if (c == '\r') {
-      escaped += "&#13;";
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
+std::string QV_entityEncodeString(std::string_view text) { return escapeXML(text, "\"'\r"); }
 
 std::string QV_decodeEntityReference(std::optional<std::string_view> name) {
   if (!name) return "<<Unknown Escape>>";
-  const Entity* entity = std::ranges::find(kEntities, *name, &Entity::name);
-  return entity != std::end(kEntities) ? concat(entity->character) : concat('&', *name, ';');
+  const std::optional<char> character = characterOfEntity(*name);
+  return character ? concat(*character) : concat('&', *name, ';');
 }
 
 std::string QV_decodeUnparsedEntityReference(std::string_view reference) {
-  for (const auto& [character, name] : kEntities) {
-    if (reference == concat('&', name, ';')) return concat(character);
-  }
-  return concat('&', reference, ';');
+  const bool isDelimited = reference.starts_with('&') && reference.ends_with(';');
+  const auto character = isDelimited ? characterOfEntity(reference.substr(1, reference.size() - 2)) : std::nullopt;
+  return character ? concat(*character) : concat('&', reference, ';');
 }
 
 std::string QV_encodeBinaryData(const Data& data, int level) {

@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <OrvaneKit/platform/HTTPMessage.h>
+
 #include "platform/PropertyList.h"
 #include "platform/System.h"
+#include "webservices/TreeHelpers.h"
 #include "webservices/XMLBuffer.h"
 
 namespace orvane {
@@ -20,10 +23,35 @@ std::string_view nameOf(XMLNode::Kind kind) {
   return index < std::size(kNames) ? kNames[index] : "??unknown node type??";
 }
 
-void dumpAttributes(std::span<const XMLAttribute> attributes, std::string_view indent) {
-  QV_wsPrintf(indent, "[ -- ", attributes.size(), " ATTRIBUTES --\n");
-  for (const auto& [name, value] : attributes) QV_wsPrintf(indent, "{ ", name, ": ", value, " }\n");
-  QV_wsPrintf(indent, "]\n");
+/// Whether a reply's node tells of its structure only. Any value may be a password, and nothing marks it as one.
+bool isStructure(const XMLNode& node) {
+  if (QV_treeIsElement(&node)) return true;
+  const XMLNode& parent = *node.parent();
+  return parent.string() == "name" && QV_getElementName(parent.parent()) == "member";
+}
+
+bool isStructure(const XMLAttribute& attribute) {
+  const std::string_view localName = attribute.name.substr(attribute.name.find(':') + 1);
+  return attribute.name.starts_with("xmlns") || localName == "type" || localName == "arrayType";
+}
+
+void dumpChildren(const XMLNode& tree, int depth, bool masksValues) {
+  const std::string_view indent = QV_getIndentString(depth);
+  const auto shown = [masksValues](const auto& part, std::string_view text) {
+    return masksValues && !isStructure(part) ? kMaskedSecret : text;
+  };
+  for (const XMLNode& node : tree.children()) {
+    QV_wsPrintf(indent, " - ", pointerText(&node), ": type ", nameOf(node.kind()), ", name '",
+                shown(node, node.string()), "'\n");
+    if (!node.attributes().empty()) {
+      QV_wsPrintf(indent, "[ -- ", node.attributes().size(), " ATTRIBUTES --\n");
+      for (const XMLAttribute& attribute : node.attributes()) {
+        QV_wsPrintf(indent, "{ ", attribute.name, ": ", shown(attribute, attribute.value), " }\n");
+      }
+      QV_wsPrintf(indent, "]\n");
+    }
+    dumpChildren(node, depth + 1, masksValues);
+  }
 }
 
 }  // namespace
@@ -46,14 +74,9 @@ void QV_wsDumpDict(std::string_view label, const Dictionary& dictionary) {
   QV_wsPrintf(label, " ---", kRule, writeXMLPropertyList(dictionary).value_or(""), kRule);
 }
 
-void QV_dumpXMLTree(const XMLNode& tree, int depth) {
-  const std::string_view indent = QV_getIndentString(depth);
-  for (const XMLNode& node : tree.children()) {
-    QV_wsPrintf(indent, " - ", pointerText(&node), ": type ", nameOf(node.kind()), ", name '", node.string(), "'\n");
-    if (!node.attributes().empty()) dumpAttributes(node.attributes(), indent);
-    QV_dumpXMLTree(node, depth + 1);
-  }
-}
+void QV_dumpXMLTree(const XMLNode& tree, int depth) { dumpChildren(tree, depth, /*masksValues=*/false); }
+
+void dumpReplyTree(const XMLNode& reply) { dumpChildren(reply, 0, /*masksValues=*/true); }
 
 std::string QV_prettyPrintXML(std::string_view bytes, Encoding encoding) {
   std::optional<std::string> text = decodeText(bytes, encoding);

@@ -45,6 +45,9 @@ void traceLine(const Pieces&... pieces) {
 void QV_wsDumpDict(std::string_view label, const Dictionary& dictionary);
 void QV_dumpXMLTree(const XMLNode& tree, int depth = 0);
 
+/// Like `QV_dumpXMLTree`, but shows only names, namespaces and types: every value is masked.
+void dumpReplyTree(const XMLNode& reply);
+
 /// A document's bytes as text for a log. It never fails.
 std::string QV_prettyPrintXML(std::string_view bytes, Encoding encoding);
 

@@ -16,9 +16,7 @@ namespace {
 
 using Event = HTTPStream::Event;
 
-constexpr int kMostRedirects = 10;
-
-/// Both protocols may send a fault document with this status.
+/// Both protocols may send a fault document with this status. With any other document it is still a failure.
 constexpr int kInternalServerError = 500;
 
 std::string_view nameOf(Event event) {
@@ -147,7 +145,7 @@ void QV_HTTPQV_ClosureSource::readStreamCallback(Event event) {
 void QV_HTTPQV_ClosureSource::timedOut() {
   traceLine("closure timed out: current state is ", static_cast<int>(_state));
   // A reply that has arrived in full is still read, but no redirect is followed from now on.
-  _redirects = kMostRedirects;
+  _redirects = kMostRedirectsFollowed;
   if (_state == State::streamEndEncountered) return;
   _stream->close();
   enter(State::timedOut);
@@ -155,7 +153,7 @@ void QV_HTTPQV_ClosureSource::timedOut() {
 
 bool QV_HTTPQV_ClosureSource::followRedirect() {
   const Value follows = _invocation.getProperty(QV_kWSHTTPFollowsRedirects);
-  if ((!follows.isNone() && follows != Value(true)) || _redirects == kMostRedirects || !_stream->response()) {
+  if ((!follows.isNone() && follows != Value(true)) || _redirects == kMostRedirectsFollowed || !_stream->response()) {
     return false;
   }
   auto request = redirectedRequest(_stream->request(), *_stream->response());
@@ -176,7 +174,7 @@ void QV_HTTPQV_ClosureSource::processBuffer() {
 
   const Exchange exchange{_stream->request(), response, _buffer, encoding};
   captureExchange(exchange, _invocation, *_result);
-  if (QV_gWSDebug) logExchange(exchange, _invocation);
+  if (QV_gWSDebug) logExchange(exchange, _invocation, *_result);
   finish();
 }
 
@@ -192,6 +190,9 @@ void QV_HTTPQV_ClosureSource::readResponse(const HTTPResponseMessage& response, 
     _result->becomeFault("The server did not return a 'text/xml' response.", kUnreadableReply);
   } else if (const XMLTree tree = parseReplyDocument(*_result, _buffer, content.isXML, encoding)) {
     _invocation.parseReply(*_result, *tree);
+    if (!isSuccess && !QV_WSMethodResultIsFault(_result->dictionary())) {
+      _result->becomeFault(response.statusLine, kUnreadableReply);
+    }
   }
 }
 

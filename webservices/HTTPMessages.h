@@ -1,4 +1,5 @@
-// The HTTP side of an invocation: its request, the redirects of that, and what a response says about its body.
+// The core's HTTP messages: an invocation's request, the redirects of any request, and what a response says about its
+// body.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,8 @@
 #include "webservices/SerializerBase.h"
 
 namespace orvane {
+
+inline constexpr int kMostRedirectsFollowed = 10;
 
 const std::string& getUserAgentString();
 

@@ -80,22 +80,28 @@ ErrorText storeParts(QV_WebServiceResult& result, const Dictionary& parts, const
 ErrorText readReplyBody(const QV_WSSerializerBase& handler, QV_WebServiceResult& result, std::string_view methodName,
                         const XMLNode& body, const NamespaceTable& bodyTable) {
   SOAPValueReader values(handler, body, bodyTable);
+  bool isAnswered = false;
   const auto takeFault = [&](const XMLNode& fault, const NamespaceTable& table) -> ErrorText {
+    isAnswered = true;
     readFault(result, fault, table);
     return std::nullopt;
   };
   const auto takeParts = [&](const XMLNode& method, const NamespaceTable& table) {
     traceLine("in _parseMethodReply\n");
+    isAnswered = true;
     const ErrorText missing = storeParts(result, values.readMembers(method, table),
                                          handler.getProperty(QV_QV_kWSMethodInvocationResultParameterName));
     return values.error() ? values.error() : missing;
   };
   // The method's own namespace is read like any other.
   const std::string responseName = concat(methodName, "Response");
-  return QV_xmlInterrogateElements(body, bodyTable,
-                                   {{kEnvelopeNamespace, "Fault", takeFault},
-                                    {std::nullopt, responseName, takeParts},
-                                    {std::nullopt, methodName, takeParts}});
+  const ErrorText error = QV_xmlInterrogateElements(body, bodyTable,
+                                                    {{kEnvelopeNamespace, "Fault", takeFault},
+                                                     {std::nullopt, responseName, takeParts},
+                                                     {std::nullopt, methodName, takeParts}});
+  // An empty body answers a method that returns nothing. Without the method's name no entry can be judged.
+  if (isAnswered || !firstContent(body) || methodName.empty()) return error;
+  return concat("Can't find the answer to '", methodName, "' in reply");
 }
 
 ErrorText readRequestBody(const QV_WSSerializerBase& handler, Dictionary& request, const XMLNode& body,
@@ -118,7 +124,7 @@ ErrorText readRequestBody(const QV_WSSerializerBase& handler, Dictionary& reques
 
 void QV_SOAPProtocolHandler::parseReply(QV_WebServiceResult& result, std::string_view methodName,
                                         const XMLNode& document) const {
-  if (QV_gWSDebugVerbose) QV_dumpXMLTree(document);
+  if (QV_gWSDebugVerbose) dumpReplyTree(document);
   const auto takeHeader = [&](const XMLNode& header) {
     Array entries;
     for (const XMLNode* entry = firstContent(header); entry; entry = nextContent(*entry)) {

@@ -19,7 +19,6 @@ constexpr int kBodyDepth = 3;
 constexpr int kEntryDepth = 4;
 constexpr int kPartDepth = 5;
 
-bool isASCII(char c) { return static_cast<unsigned char>(c) < 0x80; }
 bool startsName(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || !isASCII(c); }
 bool continuesName(char c) { return startsName(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 

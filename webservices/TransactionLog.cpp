@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Base64.h"
+#include "platform/XMLCharacters.h"
 #include "webservices/Codecs.h"
 #include "webservices/Debug.h"
 
@@ -17,7 +18,7 @@ void collectPasswords(const Value& value, bool isSecret, Passwords& passwords) {
   if (isSecret && value.ifString()) passwords.push_back(value.asString());
   for (const Value& element : QV_ArrayIterator(value)) collectPasswords(element, isSecret, passwords);
   for (const auto& [key, member] : QV_DictIterator(value)) {
-    collectPasswords(member, lowercase(key).find(QV_kWSAuthInfo_password) != key.npos, passwords);
+    collectPasswords(member, isSecret || lowercase(key).find(QV_kWSAuthInfo_password) != key.npos, passwords);
   }
 }
 
@@ -30,16 +31,32 @@ std::string basicPassword(const HTTPHeaders& headers) {
   return credentials.substr(credentials.find(':') + 1);
 }
 
-/// As they stand and as a document holds them. The longest come first, since one may be part of another.
-Passwords passwordsOf(const QV_WebServiceMethodInvocation& invocation, const HTTPRequestMessage& request) {
+/// As they stand and as documents escape them. The longest come first, since one may be part of another.
+Passwords passwordsOf(const QV_WebServiceMethodInvocation& invocation, const HTTPRequestMessage& request,
+                      const QV_WebServiceResult& result) {
   Passwords plain{basicPassword(request.headers), request.url.password().value_or("")};
-  collectPasswords(invocation.getProperty(QV_kWSAuthInfo), false, plain);
-  collectPasswords(invocation.getParameters(), false, plain);
+  collectPasswords(Array{invocation.getProperty(QV_kWSAuthInfo), invocation.getParameters(),
+                         request.headers.dictionary(), result.dictionary()},
+                   false, plain);
 
   Passwords passwords = plain;
-  for (const std::string& password : plain) passwords.push_back(QV_entityEncodeString(password));
+  for (const std::string& password : plain) {
+    passwords.insert(passwords.end(),
+                     {QV_entityEncodeString(password), escapeXML(password, "\""), escapeXML(password, "")});
+  }
   std::ranges::sort(passwords, std::greater(), &std::string::size);
   return passwords;
+}
+
+std::string masked(std::string text, const Passwords& passwords) {
+  for (const std::string& password : passwords) QV_findReplaceAll(text, password, kMaskedSecret);
+  return text;
+}
+
+Value masked(const HTTPHeaders& headers, const Passwords& passwords) {
+  Dictionary fields;
+  for (const auto& [name, value] : headers.masked()) fields.set(name, masked(value, passwords));
+  return fields;
 }
 
 }  // namespace
@@ -55,19 +72,15 @@ void captureExchange(const Exchange& exchange, const QV_WebServiceMethodInvocati
   capture(QV_kWSDebugIncomingBody, [&] { return QV_prettyPrintXML(exchange.responseBody, exchange.responseEncoding); });
 }
 
-void logExchange(const Exchange& exchange, const QV_WebServiceMethodInvocation& invocation) {
-  const Passwords passwords = passwordsOf(invocation, exchange.request);
-  const auto maskedText = [&](std::string_view body, Encoding encoding) {
-    std::string text = QV_prettyPrintXML(body, encoding);
-    for (const std::string& password : passwords) QV_findReplaceAll(text, password, kMaskedSecret);
-    return text;
-  };
-  const Value outgoingHeaders = exchange.request.headers.masked().dictionary();
-  const Value incomingHeaders = exchange.response ? exchange.response->headers.masked().dictionary() : Value();
-  QV_wsPrintf("Transaction Log:", "Outgoing Headers: ", outgoingHeaders,
-              "\nOutgoing Body: ", maskedText(exchange.request.body.view(), Encoding::utf8),
-              "\nIncoming Headers: ", incomingHeaders,
-              "\nIncoming Body: ", maskedText(exchange.responseBody, exchange.responseEncoding), "\n\n");
+void logExchange(const Exchange& exchange, const QV_WebServiceMethodInvocation& invocation,
+                 const QV_WebServiceResult& result) {
+  const Passwords passwords = passwordsOf(invocation, exchange.request, result);
+  const std::string outgoingBody = QV_prettyPrintXML(exchange.request.body.view(), Encoding::utf8);
+  const std::string incomingBody = QV_prettyPrintXML(exchange.responseBody, exchange.responseEncoding);
+  QV_wsPrintf("Transaction Log:", "Outgoing Headers: ", masked(exchange.request.headers, passwords),
+              "\nOutgoing Body: ", masked(outgoingBody, passwords),
+              "\nIncoming Headers: ", exchange.response ? masked(exchange.response->headers, passwords) : Value(),
+              "\nIncoming Body: ", masked(incomingBody, passwords), "\n\n");
 }
 
 }  // namespace orvane

@@ -20,8 +20,9 @@ struct Exchange {
 void captureExchange(const Exchange& exchange, const QV_WebServiceMethodInvocation& invocation,
                      QV_WebServiceResult& result);
 
-/// Writes `exchange` to the standard error stream. Credentials and cookies are masked in the headers, and in the bodies
-/// every password that the invocation knows as one.
-void logExchange(const Exchange& exchange, const QV_WebServiceMethodInvocation& invocation);
+/// Writes `exchange` to the standard error stream. Credentials and cookies are masked, and so is every password that
+/// the invocation, its request or its `result` names as one.
+void logExchange(const Exchange& exchange, const QV_WebServiceMethodInvocation& invocation,
+                 const QV_WebServiceResult& result);
 
 }  // namespace orvane

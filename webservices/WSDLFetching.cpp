@@ -6,8 +6,10 @@
 #include <OrvaneKit/platform/RunLoop.h>
 
 #include "platform/Files.h"
+#include "platform/HTTPAuthentication.h"
 #include "platform/HTTPStream.h"
 #include "platform/Text.h"
+#include "webservices/HTTPMessages.h"
 
 namespace orvane {
 namespace {
@@ -16,7 +18,6 @@ using Clock = std::chrono::steady_clock;
 
 // A mode of its own, so that none of the application's sources runs in the middle of a reading.
 constexpr char kFetchMode[] = "WSDLFetchMode";
-constexpr int kMostRedirects = 5;
 
 std::optional<WSDLDocument> fetchFile(const URL& url) {
   if (!url.host().empty() && !equalsIgnoringCase(url.host(), "localhost")) return std::nullopt;
@@ -50,18 +51,19 @@ std::optional<std::string> receive(HTTPStream& stream, Clock::time_point deadlin
 }
 
 std::optional<WSDLDocument> fetchOverHTTP(const URL& url, Clock::time_point deadline, int redirectsLeft) {
-  HTTPStream stream({.method = "GET", .url = url});
+  HTTPRequestMessage request{.method = "GET", .url = url};
+  const std::optional<HTTPProxy> proxy = proxyForURL(url);
+  if (proxy && proxy->user) {
+    request.headers.set("Proxy-Authorization", basicAuthorization(*proxy->user, proxy->password.value_or("")));
+  }
+  HTTPStream stream(request);
+  stream.setProxy(proxy);
   std::optional<std::string> body = receive(stream, deadline);
   if (!body) return std::nullopt;
+  if (stream.response()->statusCode / 100 == 2) return WSDLDocument{std::move(*body), url};
 
-  const HTTPResponseMessage& response = *stream.response();
-  const int statusClass = response.statusCode / 100;
-  if (statusClass == 2) return WSDLDocument{std::move(*body), url};
-
-  const std::string* location = response.headers.find("Location");
-  if (statusClass != 3 || !location || redirectsLeft == 0) return std::nullopt;
-  const std::optional<URL> target = url.resolve(*location);
-  return target ? fetchOverHTTP(*target, deadline, redirectsLeft - 1) : std::nullopt;
+  const auto next = redirectedRequest(std::move(request), *stream.response());
+  return next && redirectsLeft > 0 ? fetchOverHTTP(next->url, deadline, redirectsLeft - 1) : std::nullopt;
 }
 
 }  // namespace
@@ -70,7 +72,7 @@ bool isHTTP(const URL& url) { return url.scheme() == "http" || url.scheme() == "
 
 WSDLFetcher makeWSDLFetcher(std::chrono::milliseconds timeout) {
   return [deadline = Clock::now() + timeout](const URL& url) {
-    return url.scheme() == "file" ? fetchFile(url) : fetchOverHTTP(url, deadline, kMostRedirects);
+    return url.scheme() == "file" ? fetchFile(url) : fetchOverHTTP(url, deadline, kMostRedirectsFollowed);
   };
 }
 

@@ -1,5 +1,6 @@
 #include "webservices/XMLBuffer.h"
 
+#include "platform/XMLCharacters.h"
 #include "platform/XMLParser.h"
 
 namespace orvane {

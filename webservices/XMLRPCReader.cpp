@@ -81,7 +81,7 @@ void QV_XMLRPCProtocolHandler::parseReply(QV_WebServiceResult& result, std::stri
                                           const XMLNode& document) const {
   if (QV_gWSDebugVerbose) {
     QV_wsPrintf("QV_XMLRPCQV_WebServiceMethodInvocation::parseReply: reply tree\n");
-    QV_dumpXMLTree(document);
+    dumpReplyTree(document);
   }
   if (const ErrorText error = readResponse(document, result)) result.becomeFault(*error, kUnreadableReply);
 }

@@ -1,36 +1,14 @@
 #include "src/DAVRequest/DAVProxies.h"
 
-#include <algorithm>
-
-#include "platform/Text.h"
 #include "src/DAVRequest/AttemptStatuses.h"
 #include "src/DAVRequest/Challenges.h"
 #include "src/DAVRequest/DAVErrors.h"
 
 namespace orvane {
-namespace {
-
-bool isLocal(std::string_view host) { return host == "localhost" || host == "127.0.0.1" || host.ends_with(".local."); }
-
-bool liesInDomain(std::string_view host, std::string_view domain) {
-  return host.ends_with(domain) && (host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.');
-}
-
-}  // namespace
 
 DAVProxies& DAVProxies::shared() {
   static auto* const proxies = new DAVProxies;
   return *proxies;
-}
-
-std::optional<HTTPProxy> DAVProxies::proxyForURL(const URL& url) {
-  const std::string host = lowercase(url.host());
-  if (isLocal(host)) return std::nullopt;
-
-  const auto settings = ProxySettings::current();
-  const auto excludesHost = [&host](const std::string& domain) { return liesInDomain(host, domain); };
-  if (std::ranges::any_of(settings->exceptions, excludesHost)) return std::nullopt;
-  return url.scheme() == "https" ? settings->https : settings->http;
 }
 
 std::optional<OrvaneKitTQError> DAVProxies::authorize(HTTPRequestMessage& message, const HTTPProxy& proxy,

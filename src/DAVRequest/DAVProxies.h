@@ -10,13 +10,10 @@
 
 namespace orvane {
 
-/// What all sessions share about proxies: which one a URL goes through, and how each was last answered.
+/// What all sessions share about proxies: how each was last answered, and whom to ask for a new answer.
 class DAVProxies {
  public:
   static DAVProxies& shared();
-
-  /// None when `url` is reached directly.
-  static std::optional<HTTPProxy> proxyForURL(const URL& url);
 
   void setDelegate(std::weak_ptr<DAVProxiesDelegate> delegate) { _delegate.set(std::move(delegate)); }
 

@@ -90,7 +90,7 @@ std::string OrvaneKitDAVXMLNode::OrvaneKitxmlStringWithBag(OrvaneKitDAVXMLNSBag*
 std::optional<Data> OrvaneKitDAVXMLNode::dataUsingEncoding(Encoding encoding) const {
   const std::string document =
       concat("<?xml version=\"1.0\" encoding=\"", ianaName(encoding).value_or(""), "\" ?>\n", description());
-  std::optional<std::string> bytes = isXMLText(document) ? encodeText(document, encoding) : std::nullopt;
+  std::optional<std::string> bytes = fitsXML(document) ? encodeText(document, encoding) : std::nullopt;
   if (!bytes) return std::nullopt;
   return Data(std::move(*bytes));
 }

@@ -13,7 +13,7 @@ std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> multiStatusReaderOf(const Orv
 }
 
 void setXMLBody(OrvaneKitDAVRequest& request, std::string document) {
-  setXMLBody(request, isXMLText(document) ? std::optional(Data(std::move(document))) : std::nullopt);
+  setXMLBody(request, fitsXML(document) ? std::optional(Data(std::move(document))) : std::nullopt);
 }
 
 void setXMLBody(OrvaneKitDAVRequest& request, std::optional<Data> document) {

@@ -63,7 +63,7 @@ OrvaneKitDAVSession::Failure OrvaneKitDAVSession::getNewRequestMessage(std::uniq
   }
   addSessionHeaders(message, request);
 
-  std::optional<HTTPProxy> proxy = isBypassProxies() ? std::nullopt : DAVProxies::proxyForURL(*url);
+  std::optional<HTTPProxy> proxy = isBypassProxies() ? std::nullopt : proxyForURL(*url);
   if (proxy) {
     if (Failure failure = DAVProxies::shared().authorize(message, *proxy, request)) return failure;
   } else if (status == kStatusProxyAuthenticationRequired) {

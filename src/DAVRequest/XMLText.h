@@ -4,19 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/XMLCharacters.h"
+
 namespace orvane {
 
 /// What the parser puts between a namespace and a local name. No document can hold this character.
 inline constexpr char kNamespaceSeparator = '\f';
 
-/// Whether `text` is UTF-8 and holds only characters that a document can carry (XML 1.0, 2.2).
-bool isXMLText(std::string_view text);
-
 /// Escapes markup, and the carriage return, which a parser would turn into a line feed (XML 1.0, 2.11).
-std::string xmlElementText(std::string_view text);
+inline std::string xmlElementText(std::string_view text) { return escapeXML(text, "\"\r"); }
 
 /// Also escapes the white space that a parser would turn into spaces (XML 1.0, 3.3.3).
-std::string xmlAttributeText(std::string_view text);
+inline std::string xmlAttributeText(std::string_view text) { return escapeXML(text, "\"\r\n\t"); }
 
 /// "DAV:acl" for "DAV:acl include=\"inheritance-type\"".
 inline std::string_view withoutAttributeText(std::string_view name) {

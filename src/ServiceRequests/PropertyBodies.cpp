@@ -36,7 +36,7 @@ std::string_view namespaceOrDAV(std::string_view nameSpace) {
 std::string checkedText(std::string_view name, const Value& value) {
   requirePropertyName(name);
   std::string text = value.ifDate() ? value.asDate().httpText() : value.description();
-  if (!isXMLText(text)) refuseRequest(concat("The property '", name, "' holds text that XML cannot carry"));
+  if (!fitsXML(text)) refuseRequest(concat("The property '", name, "' holds text that XML cannot carry"));
   return text;
 }
 

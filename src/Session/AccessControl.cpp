@@ -88,7 +88,7 @@ Value propertyForPrincipal(std::string_view principal) {
   if (principal == kQVAllPrincipals || properties[kQVPrincipalType] == Value(kQVGroup)) {
     return DAVXMLGetACLWithInheritanceNodeName;
   }
-  if (properties.isNone() || !isXMLText(principal)) return {};
+  if (properties.isNone() || !fitsXML(principal)) return {};
   const std::string user = xmlAttributeText(principal.substr(INDIVIDUAL_PRINCIPAL_PREFIX.size()));
   return Dictionary{{kPropFindPropertyTagName, DAVXMLGPSNode},
                     {kPropFindPropertyTagAttributes, Array{concat("user = \"", user, '"')}}};

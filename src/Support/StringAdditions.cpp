@@ -2,6 +2,7 @@
 
 #include "platform/PercentEncoding.h"
 #include "platform/Text.h"
+#include "platform/XMLCharacters.h"
 
 namespace orvane {
 namespace {
@@ -41,17 +42,7 @@ std::string_view charsetAmong(std::string_view parameters) {
 
 }  // namespace
 
-std::string OrvaneKitstringByXMLQuoting(std::string_view text) {
-  constexpr std::string_view kMarkup = "&<>\"";
-  constexpr std::string_view kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;"};
-  std::string quoted;
-  quoted.reserve(text.size());
-  for (std::size_t next; (next = text.find_first_of(kMarkup)) != text.npos; text.remove_prefix(next + 1)) {
-    append(quoted, text.substr(0, next), kEntities[kMarkup.find(text[next])]);
-  }
-  quoted += text;
-  return quoted;
-}
+std::string OrvaneKitstringByXMLQuoting(std::string_view text) { return escapeXML(text, "\""); }
 
 std::string OrvaneKitstringByURLQuotingWithCharactersToEscape(std::string_view text, std::string_view extra) {
   std::string quoted = percentEncodeURI(text, extra);

@@ -129,6 +129,9 @@ TEST_F(Invocation, IsAFaultWhenTheReplyIsNoAnswer) {
   const std::string whole = replyWith("done");
   const std::pair<Reply, const char*> cases[] = {
       {Reply::raw("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"), "HTTP/1.1 404 Not Found (-1, -65795)"},
+      {Reply::raw(concat("HTTP/1.1 500 Broken\r\nContent-Type: text/xml\r\nContent-Length: ", whole.size(), "\r\n\r\n",
+                         whole)),
+       "HTTP/1.1 500 Broken (-1, -65795)"},
       {Reply(200, whole, {{"Content-Type", "text/plain"}}), "No valid XML data in response (-1, -65795)"},
       {Reply(200, whole, {{"Content-Type", "image/png"}}),
        "The server did not return a 'text/xml' response. (-1, -65795)"},
@@ -238,8 +241,11 @@ TEST_F(Invocation, KeepsSecretsOutOfTheDebugLog) {
   setenv("WSDebug", "", 1);
   setenv("WSDebugVerbose", "", 1);
   const CapturedLog log;
-  _server.enqueue(Reply::xml(200, replyWith("done")).withHeader("Set-Cookie", "id=secret"));
-  const Dictionary headers{{"Authorization", "Basic bWU6c2VjcmV0MQ=="}, {"Cookie", "id=secret"}};
+  const std::string answer =
+      replyWith("<struct><member><name>password</name><value>secret'&lt;4</value></member></struct>");
+  _server.enqueue(Reply::xml(200, answer).withHeader("Set-Cookie", "id=secret"));
+  const Dictionary headers{
+      {"Authorization", "Basic bWU6c2VjcmV0MQ=="}, {"Cookie", "id=secret"}, {"X-Password", "secret5"}};
   const Dictionary result = invoke(makeCall(
       _server.url(), {{QV_kWSHTTPExtraHeaders, headers}, {QV_kWSAuthInfo, Dictionary{{"password", "secret<2"}}}},
       {{"a", "secret1"}, {"b", "secret<2"}, {"c", Dictionary{{"newPassword", "secret3"}}}, {"d", "plain"}}));

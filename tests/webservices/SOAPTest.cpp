@@ -4,6 +4,7 @@
 
 #include <OrvaneKit/platform/ServiceHosts.h>
 
+#include "tests/harness/CapturedLog.h"
 #include "tests/harness/Repeated.h"
 #include "webservices/SOAPProtocolHandler.h"
 
@@ -270,6 +271,20 @@ TEST_F(SOAP, ReadsFaults) {
     const Dictionary expected{{kWSResultIsFault, true}, {QV_kWSFaultCode, code}, {QV_kWSFaultString, text}};
     EXPECT_EQ(Value(read(envelope(body("<SOAP-ENV:Fault>" + content + "</SOAP-ENV:Fault>")))), Value(expected));
   }
+}
+
+TEST_F(SOAP, TakesNoOtherEntryForTheAnswer) {
+  for (const char* entry : {"<gResponse><v>1</v></gResponse>", "<Fault><faultstring>no</faultstring></Fault>", "no"}) {
+    EXPECT_EQ(complaintIn(read(envelope(body(entry)))), "Can't find the answer to 'f' in reply");
+  }
+  EXPECT_EQ(read(envelope(body(" "))), Dictionary());
+}
+
+TEST_F(SOAP, DumpsAReplyWithoutItsValues) {
+  QV_gWSDebugVerbose = 1;
+  const CapturedLog log;
+  read(reply("<v xsi:type='xsd:string' hint='secret'>secret</v>"));
+  EXPECT_THAT(log.text(), AllOf(HasSubstr("{ xsi:type: xsd:string }"), Not(HasSubstr("secret"))));
 }
 
 TEST_F(SOAP, RefusesBrokenAndHostileDocuments) {

@@ -278,6 +278,18 @@ TEST(WSDL, ImportsOverHTTPWithinBounds) {
   }
 }
 
+TEST(WSDL, GoesThroughTheProxyOfTheEnvironmentAndTellsOnlyItThePassword) {
+  test::ScriptedServer proxy;
+  test::ScriptedServer local;
+  test::setProxyEnvironment(concat("http://me:secret@127.0.0.1:", proxy.port()));
+  proxy.otherwise(Reply::redirect(302, local.url()));
+  local.otherwise(Reply::xml(200, definitions("<types>" + schema("<element name='A'/>") + "</types>")));
+
+  EXPECT_EQ(outcomeAt(concat("http://", test::kProxiedLoopback, ":1/main")), "urn:shop:A");
+  EXPECT_EQ(proxy.lastRequest().header("Proxy-Authorization"), "Basic bWU6c2VjcmV0");
+  EXPECT_EQ(local.lastRequest().header("Proxy-Authorization"), std::nullopt);
+}
+
 TEST(WSDL, GivesUpOnASilentServer) {
   test::ScriptedServer server;
   server.otherwise(Reply::never());

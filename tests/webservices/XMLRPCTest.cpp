@@ -243,6 +243,15 @@ TEST_F(XMLRPC, WritesAnOverridesMarkupAsItStands) {
   EXPECT_EQ(description(_handler), "QV_OpaqueQV_WSProtocolHandlerRef{1}");
 }
 
+TEST(XMLRPCHelper, DumpsAReplyWithoutItsValues) {
+  QV_gWSDebugVerbose = 1;
+  const CapturedLog log;
+  EXPECT_EQ(read(reply("secret"))["/Result"], Value("secret"));
+  read(reply(member("<name>key</name><value><string a='secret'><![CDATA[secret]]><!--secret--></string></value>")));
+  EXPECT_THAT(log.text(), AllOf(HasSubstr("parseReply: reply tree\n"), HasSubstr("name 'string'"),
+                                HasSubstr("name 'key'"), Not(HasSubstr("secret"))));
+}
+
 TEST(XMLRPCHelper, ServesManyThreadsFromItsFirstCall) {
   constexpr int kThreads = 8;
   std::latch start(kThreads);

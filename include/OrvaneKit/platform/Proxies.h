@@ -1,5 +1,5 @@
 // The library takes its proxies from the environment variables `http_proxy`, `https_proxy` and `no_proxy`, which it
-// reads once.
+// reads once. Only a method invocation does not: it has the property `QV_kWSHTTPProxy`.
 #pragma once
 
 #include <OrvaneKit/platform/Export.h>

@@ -39,7 +39,7 @@ inline constexpr char QV_kWSDebugIncomingBody[] = "/WSDebugInBody";
 /// An invocation's time-out in whole seconds. Without one it waits as long as the connection lasts.
 inline constexpr char QV_kWSMethodInvocationTimeoutValue[] = "QV_kWSMethodInvocationTimeoutValue";
 
-/// An invocation's HTTP properties.
+/// An invocation's HTTP properties. It uses no proxy but the one that it is given here.
 inline constexpr char QV_kWSHTTPExtraHeaders[] = "/WSHTTPExtraHeaders";          ///< A dictionary of header fields.
 inline constexpr char QV_kWSHTTPProxy[] = "/WSHTTPProxy";                        ///< A URL, or its text.
 inline constexpr char QV_kWSHTTPFollowsRedirects[] = "/WSHTTPFollowsRedirects";  ///< True by default.

@@ -34,6 +34,7 @@ ORVANE_EXPORT ZRTypeID QV_WSDescriptionGetTypeID();
 /// answer null on failure, with the reason in `error`. A document that is no description gives an empty one.
 ///
 /// URLs are http, https or file URLs. What was fetched over HTTP cannot import a file, but supplied bytes can.
+/// Fetches go through the proxies that the environment names.
 ORVANE_EXPORT QV_WSDescriptionRef QV_WSDescriptionCreateFromXML(const Data& document, std::string* error = nullptr);
 ORVANE_EXPORT QV_WSDescriptionRef QV_WSDescriptionCreateFromURL(const URL& url, std::string* error = nullptr);
 

@@ -30,7 +30,8 @@ ORVANE_EXPORT std::optional<Data> QV_WSProtocolHandlerCopyRequestDocument(
     const QV_WSProtocolHandlerRef& handler, std::string_view methodName, const Dictionary& parameters,
     const std::optional<ParameterOrder>& order = std::nullopt);
 
-/// The result dictionary of a reply. One that cannot be read gives the fault `kWSTransportError`.
+/// The result dictionary of a reply. One that cannot be read, or a SOAP reply that answers another method, gives the
+/// fault `kWSTransportError`.
 ORVANE_EXPORT std::optional<Dictionary> QV_WSProtocolHandlerCopyReplyDictionary(const QV_WSProtocolHandlerRef& handler,
                                                                                 std::string_view methodName,
                                                                                 const Data& reply);

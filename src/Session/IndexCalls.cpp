@@ -6,7 +6,7 @@
 namespace orvane {
 
 QVTransactionRef QVVelloxSession::indexResourceAtPath(std::string_view path, const Dictionary& attributes) {
-  return dispatchIndexRequest(indexRequest({{std::string(path), attributes}}, true));
+  return dispatchIndexRequest(indexRequest({{std::string(path), attributes}}, true), {std::string(path)});
 }
 
 QVTransactionRef QVVelloxSession::indexResourcesAtPathsWithAttributes(const Dictionary& attributesByPath) {
@@ -14,7 +14,7 @@ QVTransactionRef QVVelloxSession::indexResourcesAtPathsWithAttributes(const Dict
   for (const auto& [path, attributes] : attributesByPath) {
     additions.set(path, attributes.isNull() ? Value(Dictionary()) : attributes);
   }
-  return dispatchIndexRequest(indexRequest(additions, false));
+  return dispatchIndexRequest(indexRequest(additions, false), additions.keys());
 }
 
 QVTransactionRef QVVelloxSession::unindexResourceAtPath(std::string_view path) {
@@ -31,7 +31,11 @@ QVVelloxSession::Operation QVVelloxSession::indexRequest(const Dictionary& attri
   return std::make_shared<QVIndexRequest>(shared_from_this(), attributesByPath, isSingular);
 }
 
-QVTransactionRef QVVelloxSession::dispatchIndexRequest(Operation request) {
+QVTransactionRef QVVelloxSession::dispatchIndexRequest(Operation request, const Texts& guardedPaths) {
+  std::vector<GuardedPath> guarded;
+  for (const std::string& path : guardedPaths) guarded.push_back({path, _velloxPathForURI(path)});
+  if (QVTransactionRef refusal = refusalOfWrite(request, guarded)) return refusal;
+
   auto transaction = newTransaction(std::move(request));
   transaction->_setPreHandler([self = shared_from_this()](QVTransaction&) { self->_checkIndexingPreAuth(); });
   return autoDispatch(std::move(transaction));

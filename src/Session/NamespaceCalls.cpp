@@ -9,6 +9,7 @@
 #include "src/ServiceRequests/PropertyRequests.h"
 #include "src/ServiceRequests/ServerSideRequests.h"
 #include "src/Session/BatchRequests.h"
+#include "src/Session/SessionPaths.h"
 
 namespace orvane {
 namespace {
@@ -113,7 +114,7 @@ QVTransactionRef QVVelloxSession::makeCollectionAtPath(std::string_view path, bo
   } else {
     request = QVDAVMkcol::mkcolRequestWithSession(_sessionData(), uri, token);
   }
-  return _dispatchRequest(request, std::move(postHandler), false);
+  return dispatchGuarded(request, {{path, uri}}, std::move(postHandler));
 }
 
 QVTransactionRef QVVelloxSession::_makeCollectionsAtPaths(const Texts& paths) {
@@ -142,7 +143,7 @@ QVTransactionRef QVVelloxSession::overlayResourceAtPath(std::string_view sourceP
     return requestIn<QVOverlayRequestObj>(_sessionData(), source, target, _lockTokenForURI(source),
                                           _lockTokenForURI(target));
   });
-  return _dispatchRequest(request, _overlayRequestPostHandler, false);
+  return dispatchGuarded(request, {{sourcePath, source}, {targetPath, target}}, _overlayRequestPostHandler);
 }
 
 QVTransactionRef QVVelloxSession::moveResourceAtPath(std::string_view sourcePath, std::string_view destinationPath) {
@@ -154,7 +155,7 @@ QVTransactionRef QVVelloxSession::_moveSource(std::string_view sourceURI, std::s
   const std::string destination = absoluteUnlessEmpty(destinationURI);
   const auto request = QVDAVMove::moveRequestWithSession(_sessionData(), source, destination, _lockTokenForURI(source),
                                                          _lockTokenForURI(destination));
-  return _dispatchRequest(request, false);
+  return dispatchGuarded(request, {{pathWithoutOwner(source), source}, {pathWithoutOwner(destination), destination}});
 }
 
 QVTransactionRef QVVelloxSession::copyResourceAtPath(std::string_view sourcePath, std::string_view destinationPath) {
@@ -166,13 +167,14 @@ QVTransactionRef QVVelloxSession::_copySource(std::string_view sourceURI, std::s
   const std::string destination = absoluteUnlessEmpty(destinationURI);
   const auto request =
       QVDAVCopy::copyRequestWithSession(_sessionData(), source, destination, _lockTokenForURI(destination));
-  return _dispatchRequest(request, false);
+  return dispatchGuarded(request,
+                         {{pathWithoutOwner(source), std::nullopt}, {pathWithoutOwner(destination), destination}});
 }
 
 QVTransactionRef QVVelloxSession::deleteResourceAtPath(std::string_view path) {
   const std::string uri = _velloxPathForURI(path);
   const auto request = QVDAVDelete::deleteRequestWithSession(_sessionData(), uri, _lockTokenForURI(uri));
-  return _dispatchRequest(request, _deleteRequestPostHandler, false);
+  return dispatchGuarded(request, {{path, uri}}, _deleteRequestPostHandler);
 }
 
 bool QVVelloxSession::resourceExistsAtPath(std::string_view path) {

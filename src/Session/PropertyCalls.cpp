@@ -101,6 +101,7 @@ QVTransactionRef QVVelloxSession::_issuePropPatchAtPath(std::string_view path, c
   auto request = unlessRefused([&] {
     return QVDAVPropPatch::propPatchWithSession(_sessionData(), uri, properties, _lockTokenForURI(uri), nameSpace);
   });
+  if (QVTransactionRef refusal = refusalOfWrite(request, {{path, uri}})) return refusal;
   return request ? autoDispatch(newTransaction(std::move(request))) : nullptr;
 }
 

@@ -5,9 +5,11 @@
 #include <OrvaneKit/Session/QVVelloxSession.h>
 #include <OrvaneKit/Support/CollectionAdditions.h>
 #include <OrvaneKit/Support/QVUtilities.h>
+#include <OrvaneKit/TrackingCache/QVTrackingCache.h>
 #include <OrvaneKit/platform/Exception.h>
 #include <OrvaneKit/platform/ServiceHosts.h>
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "src/Session/SessionPaths.h"
 
@@ -47,7 +49,9 @@ QVVelloxSession::QVVelloxSession(Credentials credentials, std::string owner, DAV
     : _credentials(credentials),
       _comments(QVCommentStore::create(credentials, owner)),
       _givenOwner(std::move(owner)),
-      _mainSession(std::move(mainSession)) {
+      _mainSession(std::move(mainSession)),
+      _trackingLocation(userDataFolder() + "/QVTrackingStore/"),
+      _trackingCache(std::make_shared<QVTrackingCache>(storeFolderAt(trackingStoreLocation()))) {
   _setClientID(std::nullopt);
 }
 

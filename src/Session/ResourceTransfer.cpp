@@ -78,7 +78,7 @@ QVTransactionRef QVVelloxSession::putData(const Data& data, std::string_view pat
 QVTransactionRef QVVelloxSession::dispatchPut(const Data& data, std::string_view path,
                                               const std::optional<ByteBounds>& range, const Dictionary& headers) {
   auto request = withHeaders(newPut(*this, data, path, range), headers);
-  return _dispatchRequest(std::move(request), false);
+  return dispatchGuarded(std::move(request), {{path, _velloxPathForURI(path)}});
 }
 
 QVTransactionRef QVVelloxSession::putLocalFileAtPath(const std::string& localPath, std::string_view path,
@@ -95,7 +95,7 @@ QVTransactionRef QVVelloxSession::putResourceAtPath(std::string_view sourcePath,
   const std::string destination = _velloxPathForURI(_ensureLeadingSlash(destinationPath));
   auto request = std::make_shared<QVDAVPutFromRequest>(_sessionData(), source, destination, _lockTokenForURI(source),
                                                        _lockTokenForURI(destination));
-  return _dispatchRequest(std::move(request), false);
+  return dispatchGuarded(std::move(request), {{sourcePath, source}, {destinationPath, destination}});
 }
 
 QVTransactionRef QVVelloxSession::_uploadData(const Data& data, std::string_view path, const Dictionary&,

@@ -8,6 +8,11 @@ std::string pathOnDiskOf(std::string_view owner, std::string_view path) {
   return concat('/', owner, path.empty() || path.starts_with('/') ? "" : "/", path);
 }
 
+std::string pathWithoutOwner(std::string_view path) {
+  const std::size_t slash = path.find('/', 1);
+  return std::string(slash == path.npos ? "/" : path.substr(slash));
+}
+
 std::string_view _getPathPrefix(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   return path.substr(0, slash == path.npos ? 0 : slash);

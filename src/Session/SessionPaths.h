@@ -9,6 +9,9 @@ namespace orvane {
 /// "/alice/a" for the owner "alice" and the path "a" or "/a"; "/alice" for the empty path.
 std::string pathOnDiskOf(std::string_view owner, std::string_view path);
 
+/// The inverse: "/a" for "/alice/a", and "/" for "/alice".
+std::string pathWithoutOwner(std::string_view path);
+
 /// What stands before the last "/"; empty when there is none.
 std::string_view _getPathPrefix(std::string_view path);
 

@@ -14,6 +14,7 @@
 #include <OrvaneKit/ServiceRequests/ResourceKeys.h>
 #include <OrvaneKit/Session/QVSecurity.h>
 #include <OrvaneKit/Session/ServiceKeys.h>
+#include <OrvaneKit/TrackingCache/TrackingKeys.h>
 #include <OrvaneKit/Transaction/QVTransaction.h>
 
 namespace orvane {
@@ -23,6 +24,7 @@ class OrvaneKitDAVSession;
 class QVComment;
 class QVCommentStore;
 class QVConfig;
+class QVTrackingCache;
 struct ByteBounds;
 
 /// What `validateAccess` answers for credentials that the service accepts. Any other answer is an error type.
@@ -251,7 +253,86 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
 
   // ---- Locks. ----
 
+  /// The seconds for which a lock is asked when a call names none; at first 300.
+  double defaultLockDuration() const { return _lockDuration; }
+  void setDefaultLockDuration(double seconds) { _lockDuration = seconds; }
+
+  /// Takes an exclusive lock on a resource and all below it. The result is a dictionary with `kQVLockToken` and the
+  /// `kQVLockTimeout` that the server has granted. Until that is over, the writes of this process carry the token; they
+  /// do not for a lock without an end, whose time-out is not above 0. When the locks of members stand in the way it
+  /// fails, and the result is an array of their paths on the server. It is dispatched even when auto-dispatch is off.
+  ///
+  /// For a path that is tracked, or has a tracked one under it, it may block for `QVConfig`, and it goes on to fetch
+  /// the changes. It succeeds even when that fails. An abort does not give up a lock that has been granted; unlocking
+  /// does.
+  QVTransactionRef lockResourceAtPath(std::string_view path, std::optional<double> duration = std::nullopt);
+
+  /// The same in the name of `owner`. Null for one that XML cannot carry.
+  QVTransactionRef _lockResourceAtPath(std::string_view path, double duration, std::optional<std::string> owner);
+
+  /// Prolong a lock, with the same result, and give it up, with none. When the process has no token for that very path,
+  /// both block while they ask the server for it, and fail with `kQVErrorGeneral` when they get none.
+  QVTransactionRef relockResourceAtPath(std::string_view path, std::optional<double> duration = std::nullopt);
+  QVTransactionRef unlockResourceAtPath(std::string_view path);
+
   // ---- Change tracking. ----
+  //
+  // A store on this computer remembers the resources under the tracked paths, from one run to the next, and keeps each
+  // change that it learns of until the application acknowledges it.
+  //
+  //     disk->setTrackedPaths({"/Documents"});
+  //     disk->lockResourceAtPath("/Documents");
+  //     const Value changes = disk->changesForTrackedPaths()->result();
+  //     for (const Value& change : changes.asArray()) receipts.push_back(change[kQVChangeReceipt].asString());
+  //     disk->acknowledgeChangeReceipts(receipts);
+  //     disk->putData(Data("hello"), "/Documents/hello.txt");
+  //
+  // A write at or under a tracked path fails at once, and sends nothing: with `kQVErrorLockRequired` unless the process
+  // holds a lock on the path or above it, and with `kQVErrorUnacknowledgedChanges` while a change at, above or below it
+  // waits. `kQVTruthLockingRequired` and `kQVDoPreventConflicts` turn these tests off. They guard `putData`,
+  // `putResourceAtPath`, `makeCollectionAtPath`, moving, copying (whose source needs no lock), deleting, overlaying,
+  // `_issuePropPatchAtPath` and adding to the index. No other call is guarded, not even `putLocalFileAtPath` and those
+  // of the file manager, nor is a write to a collection above a tracked path.
+  //
+  // When the store cannot be read or written, the calls below that answer no transaction throw as `QVTrackingCache`
+  // describes. Fetching the changes then fails with `kQVErrorGeneral`; so do locking and the guarded writes, whatever
+  // their path, when it cannot be read.
+
+  /// Replaces the tracked paths, and forgets what is known under those that are dropped. Nothing is sent.
+  void setTrackedPaths(const Texts& paths);
+  Set trackedPaths() const;
+
+  /// Whether `path` is a tracked path or lies under one.
+  bool isTrackingEnabledForResourceAtPath(std::string_view path) const;
+
+  /// Asks the server about every tracked path. The result is an array with a record for each change that has not been
+  /// acknowledged, the caller's own too; "TrackingKeys.h" describes them. At first every resource counts as changed.
+  /// What was known under a path that the server no longer has counts as removed. A failure leaves the store as it was.
+  QVTransactionRef changesForTrackedPaths();
+
+  /// Answers 0, or -1 when a receipt is unknown, as it is once its resource has changed again. The others count even
+  /// so.
+  int acknowledgeChangeReceipts(const Texts& receipts);
+
+  /// Forget the resources and changes under all tracked paths, or under `paths`. They answer 0, or -1 when there was
+  /// nothing to forget for one of the paths.
+  int resetLocalHistoryForTrackedPaths();
+  int resetLocalHistoryForTrackedPaths(const Texts& paths);
+
+  /// The result is an array of truth entries for any path, tracked or not; "TrackingKeys.h" describes them and the
+  /// qualifiers. A collection's location ends in "/". A resource that still has the qualifiers' versions is a success
+  /// with the status 304 and no result. It may block for `QVConfig`, and is null when the endpoint there has no host.
+  QVTransactionRef versionInfoForResourceAtPath(std::string_view path, const Dictionary& qualifiers = {});
+
+  /// The folder that holds a store for each application, user and owner; at first "$XDG_DATA_HOME/QVTrackingStore/".
+  /// A leading "~" is expanded. Neither call touches a store, and none is moved. An empty location throws
+  /// `InvalidArgumentException`.
+  std::string trackingStoreLocation() const { return _trackingLocation.get(); }
+  void setTrackingStoreLocation(std::string_view location);
+
+  /// Headers that make a transfer depend on the GUID and the two versions in either info. One that lacks any of the
+  /// three sets no condition.
+  static Dictionary _trackingHeadersFromSourceInfo(const Dictionary& sourceInfo, const Dictionary& targetInfo);
 
   // ---- Comments. ----
   //
@@ -403,6 +484,7 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
 
   DAVSession _sessionData() const { return _mainSession.get(); }
   const std::shared_ptr<QVCommentStore>& _commentStore() const { return _comments; }
+  const std::shared_ptr<QVTrackingCache>& _trackingStore() const { return _trackingCache; }
 
   /// Both throw `InvalidArgumentException` for a null pointer.
   void _setSessionData(DAVSession session);
@@ -456,6 +538,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   void _removeLockTokenForURI(std::string_view path);
   std::string _lockIdentifierForURI(std::string_view path) const;
 
+  /// Gives the transaction of a LOCK its result, and remembers the token.
+  void _lockRequestPostHandler(QVTransaction& transaction);
+
  private:
   QVVelloxSession(Credentials credentials, std::string owner, DAVSession mainSession);
 
@@ -468,6 +553,26 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   QVTransactionRef dispatchPut(const Data& data, std::string_view path, const std::optional<ByteBounds>& range,
                                const Dictionary& headers);
 
+  /// A path as the tracking store knows it, and the path on the server that must be locked; none for one that is read.
+  struct GuardedPath {
+    std::string_view path;
+    std::optional<std::string> lockedURI;
+  };
+
+  /// The guard: the failed transaction for the first of `paths` that may not be written, or else null. It marks
+  /// `request`, which may be null, when a path is tracked.
+  QVTransactionRef refusalOfWrite(const Operation& request, const std::vector<GuardedPath>& paths);
+  QVTransactionRef dispatchGuarded(Operation request, const std::vector<GuardedPath>& paths,
+                                   QVTransaction::Handler postHandler = {});
+  std::string storeFolderAt(std::string_view location) const;
+
+  /// These two take a path on the server, and may block.
+  std::optional<std::string> tokenOfLockOn(std::string_view uri) const;
+  std::optional<std::string> _queryServerForLockToken(std::string_view uri) const;
+  QVTransactionRef dispatchWithToken(Operation request, bool hasToken,
+                                     void (QVVelloxSession::*postHandler)(QVTransaction&));
+  void _unlockRequestPostHandler(QVTransaction& transaction);
+
   /// The finished PROPFIND for `path`; and whether the server says that nothing is there.
   QVTransactionRef testExistence(std::string_view path) const;
   bool isVacant(std::string_view path);
@@ -477,7 +582,7 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   bool transferOnServer(std::string_view sourcePath, std::string_view destinationPath, Transfer kind);
 
   Operation indexRequest(const Dictionary& attributesByPath, bool isSingular);
-  QVTransactionRef dispatchIndexRequest(Operation request);
+  QVTransactionRef dispatchIndexRequest(Operation request, const Texts& guardedPaths = {});
 
   bool checksCredentials() const;
   int _validateSessionCredentials();
@@ -496,7 +601,10 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   Guarded<DAVSession> _reportingSide;
   Guarded<DAVSession> _mobilePublishSide;
   Guarded<std::string> _clientIdentifier;
+  Guarded<std::string> _trackingLocation;
+  const std::shared_ptr<QVTrackingCache> _trackingCache;  // Its folder is named after the members above.
 
+  std::atomic<double> _lockDuration = 300;
   std::atomic<bool> _autoDispatch = true;
   std::atomic<bool> _normalizePaths = true;
   std::atomic<bool> _checkPreAuthEnabled = true;

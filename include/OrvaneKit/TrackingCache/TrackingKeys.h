@@ -17,4 +17,14 @@ inline constexpr char kQVChangeReceipt[] = "ChangeReceipt";      ///< The text t
 inline constexpr char kQVParentGuid[] = "ParentGuid";            ///< Absent when the parent's GUID is not known.
 inline constexpr char kQVResourceRemoved[] = "ResourceRemoved";  ///< True, or absent.
 
+/// What the storage session puts in the place of `kQVClientId`: whether that client is the session's own. A boolean.
+inline constexpr char kQVIsCallerLastModifier[] = "IsCallerLastModifier";
+
+/// The qualifiers of a query for versions are optional. With `kQVGuid` and both versions, the server answers only when
+/// the resource has changed since. The depth tells how far below it the answer reaches, by default all the way.
+inline constexpr char kQVDepth[] = "depth";
+inline constexpr char kQVDepthZero[] = "0";
+inline constexpr char kQVDepthOne[] = "1";
+inline constexpr char kQVDepthInfinity[] = "infinity";
+
 }  // namespace orvane

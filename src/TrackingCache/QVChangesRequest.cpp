@@ -1,0 +1,71 @@
+#include "src/TrackingCache/QVChangesRequest.h"
+
+#include <OrvaneKit/Session/QVVelloxSession.h>
+#include <OrvaneKit/TrackingCache/QVTrackingCache.h>
+
+#include "src/TrackingCache/QVTruthQuery.h"
+#include "src/TrackingCache/StoreError.h"
+
+namespace orvane {
+
+struct QVChangesRequest::Answers {
+  /// The tracked paths under which whatever the entries do not name is gone.
+  Set completePaths;
+
+  /// A feed shows that its path exists, but need not have an entry for it. So what the store knows of these paths goes
+  /// in front of the entries, where any word of the server's holds over it.
+  Array survivors;
+
+  Array entries;
+};
+
+QVChangesRequest::QVChangesRequest(std::shared_ptr<QVVelloxSession> disk,
+                                   std::shared_ptr<QVTrackingCache> trackingCache)
+    : OrvaneKitDAVRequest(disk->_sessionData()), _disk(std::move(disk)), _trackingCache(std::move(trackingCache)) {}
+
+void QVChangesRequest::dispatch() {
+  if (hasEnded()) return;
+  try {
+    refresh();
+  } catch (const Exception& failure) {
+    setError(storeError(failure));
+  }
+  endOperationWithError(error());
+}
+
+void QVChangesRequest::refresh() {
+  const Set paths = _trackingCache->trackedPaths();
+  Answers answers;
+  for (const std::string& path : paths) {
+    if (!ask(path, answers)) return;
+  }
+  answers.entries.insert(answers.entries.begin(), answers.survivors.begin(), answers.survivors.end());
+  _changes = _trackingCache->refreshPaths(answers.completePaths, answers.entries);
+  if (!paths.empty()) setHttpStatusCode(200);
+}
+
+bool QVChangesRequest::ask(const std::string& path, Answers& answers) {
+  const std::optional<Dictionary> known = _trackingCache->infoForResourceAtPath(path);
+  const auto query = QVTruthQuery::create(*_disk, _disk->_velloxPathForURI(path), known.value_or(Dictionary()));
+  if (!query) {
+    setDAVError(kDAVErrorGeneral);
+    return false;
+  }
+  query->syncFor(*this);
+  if (hasEnded() || abortIfRequested()) return false;
+
+  const bool isGone = query->httpStatusCode() == kNotFound.status;
+  if (query->error() && !isGone) {
+    setHttpStatusCode(query->httpStatusCode());
+    setError(query->error());
+    return false;
+  }
+  if (query->wasNotModified()) return true;
+
+  answers.completePaths.insert(path);
+  if (known && !isGone) answers.survivors.emplace_back(*known);
+  answers.entries.insert(answers.entries.end(), query->result().begin(), query->result().end());
+  return true;
+}
+
+}  // namespace orvane

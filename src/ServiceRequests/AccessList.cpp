@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include <OrvaneKit/Support/StringAdditions.h>
+#include <OrvaneKit/platform/Exception.h>
 
 #include "platform/Text.h"
+#include "src/DAVRequest/XMLText.h"
 #include "src/ServiceRequests/AccessMapper.h"
 #include "src/Support/PrincipalIDs.h"
 
@@ -12,6 +14,13 @@ namespace orvane {
 namespace {
 
 using Node = OrvaneKitDAVXMLNode;
+
+/// An identifier may come escaped as the service reports it. In any other, a "%" stands for itself.
+std::string unescapedIdentifier(std::string_view identifier) {
+  std::string unescaped = OrvaneKitstringByURLUnquoting(identifier);
+  if (OrvaneKitstringByURLQuotingWithCharactersToEscape(unescaped, "@") != identifier) return std::string(identifier);
+  return unescaped;
+}
 
 /// The service takes an identifier unescaped. Only one that would read as holding escapes needs them.
 std::string hrefOf(std::string_view principal) {
@@ -38,6 +47,30 @@ Node aceFor(std::string_view principal, const AccessEntry& entry) {
   return ace;
 }
 
+/// A copy of a parsed node that loses nothing when it is written. The writer leaves out whatever has no namespace; such
+/// an attribute gets through as text behind its element's name, but such an element cannot.
+Node writableCopyOf(const Node& node) {
+  if (node.isText()) return node;
+  if (node.namespaceURI().empty()) {
+    throw InvalidArgumentException(concat("The element '", node.name(), "' of an access entry has no namespace"));
+  }
+
+  std::string name(node.name());
+  Node::Attributes qualified;
+  for (const auto& [attribute, value] : node.attributes()) {
+    if (attribute.find(kNamespaceSeparator) == attribute.npos) {
+      append(name, ' ', attribute, "=\"", xmlAttributeText(value), '"');
+    } else {
+      qualified.emplace_back(attribute, value);
+    }
+  }
+
+  Node copy(std::move(name), std::move(qualified));
+  copy.setNamespace(std::string(node.namespaceURI()));
+  for (const Node& child : node.children()) copy.addChild(writableCopyOf(child));
+  return copy;
+}
+
 }  // namespace
 
 void AccessList::keepOwnEntriesOf(const Node& acl) {
@@ -46,21 +79,24 @@ void AccessList::keepOwnEntriesOf(const Node& acl) {
     if (ace.name() != OrvaneKitDAVACEInfo) continue;
     if (holds(OrvaneKitDAVXMLInheritedNodeName) || holds(OrvaneKitDAVXMLProtectedNodeName)) continue;
     const std::string principal = OrvaneKitstringByURLUnquoting(trim(principalOfEntry(ace).value()));
-    _elements.push_back({principal, rankOf(principal, holds(OrvaneKitDAVACEGrantsInfo)), ace});
+    _elements.push_back({principal, rankOf(principal, holds(OrvaneKitDAVACEGrantsInfo)), ace, true});
   }
 }
 
-void AccessList::setEntries(std::string_view principal, const AccessEntries& entries) {
+void AccessList::setEntries(std::string_view identifier, const AccessEntries& entries) {
+  const std::string principal = unescapedIdentifier(identifier);
   std::erase_if(_elements, [&](const Element& element) { return element.principal == principal; });
   for (const AccessEntry& entry : entries) {
-    const Rank rank = rankOf(principal, entry.grants);
-    _elements.insert(placeFor(rank), {std::string(principal), rank, aceFor(principal, entry)});
+    Element element{principal, rankOf(principal, entry.grants), aceFor(principal, entry)};
+    const auto place = placeFor(element);
+    _elements.insert(place, std::move(element));
   }
 }
 
 std::string AccessList::_newACLBody() const {
   Node acl(OrvaneKitDAVACLInfo);
-  for (const Element& element : _elements) acl.addChild(element.ace);
+  for (const Element& element : _elements)
+    acl.addChild(element.wasReported ? writableCopyOf(element.ace) : element.ace);
   return concat("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", acl.OrvaneKitxmlStringWithBag());
 }
 
@@ -70,13 +106,13 @@ AccessList::Rank AccessList::rankOf(std::string_view principal, bool grants) {
   return grants ? Rank::groupGrant : Rank::groupDenial;
 }
 
-auto AccessList::placeFor(Rank rank) const -> std::vector<Element>::const_iterator {
+auto AccessList::placeFor(const Element& added) const -> std::vector<Element>::const_iterator {
   auto first = _elements.begin();
   // Kept entries may be in any order, and a grant to a group must not overtake a denial to one of its members.
-  if (rank == Rank::groupGrant) {
+  if (added.rank == Rank::groupGrant) {
     first = std::ranges::find(_elements.rbegin(), _elements.rend(), Rank::individual, &Element::rank).base();
   }
-  return std::find_if(first, _elements.end(), [&](const Element& element) { return element.rank > rank; });
+  return std::find_if(first, _elements.end(), [&](const Element& element) { return principalSort(added, element); });
 }
 
 }  // namespace orvane

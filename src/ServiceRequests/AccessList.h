@@ -10,7 +10,7 @@
 
 namespace orvane {
 
-/// A resource's own access list on its way to the server (RFC 3744, 8.1). Principals are given without percent escapes.
+/// A resource's own access list on its way to the server (RFC 3744, 8.1).
 ///
 /// The server goes by the first entry that decides, so order is meaning. Entries that are kept stay in theirs; new ones
 /// are placed so that individuals come first, then grants to groups, then denials to groups, and everyone last.
@@ -21,22 +21,24 @@ class AccessList {
   void keepOwnEntriesOf(const OrvaneKitDAVXMLNode& acl);
 
   /// Puts `entries` in the place of those that the principal has.
-  void setEntries(std::string_view principal, const AccessEntries& entries);
+  void setEntries(std::string_view identifier, const AccessEntries& entries);
 
-  /// The document for an ACL request.
+  /// The document for an ACL request. Throws `InvalidArgumentException` when a kept entry cannot be written as it is.
   std::string _newACLBody() const;
 
  private:
   enum class Rank { individual, groupGrant, groupDenial, everyone };
 
   struct Element {
-    std::string principal;
+    std::string principal;  // Without percent escapes.
     Rank rank;
     OrvaneKitDAVXMLNode ace;
+    bool wasReported = false;
   };
 
   static Rank rankOf(std::string_view principal, bool grants);
-  std::vector<Element>::const_iterator placeFor(Rank rank) const;
+  static bool principalSort(const Element& a, const Element& b) { return a.rank < b.rank; }
+  std::vector<Element>::const_iterator placeFor(const Element& added) const;
 
   std::vector<Element> _elements;
 };

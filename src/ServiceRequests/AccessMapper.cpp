@@ -1,9 +1,8 @@
 #include "src/ServiceRequests/AccessMapper.h"
 
-#include <map>
-
 #include "platform/Text.h"
 #include "src/ServiceRequests/PrivilegeTable.h"
+#include "src/Support/ArraysByKey.h"
 
 namespace orvane {
 namespace {
@@ -52,19 +51,14 @@ std::optional<std::string> principalOfEntry(const Node& ace) {
 }
 
 std::optional<Dictionary> accessListIn(const Node& acl) {
-  std::vector<std::string> principals;
-  std::map<std::string, Array> entries;
+  ArraysByKey entries;
   for (const Node& ace : acl.children()) {
     if (ace.name() != OrvaneKitDAVACEInfo) continue;
     const std::optional<std::string> principal = principalOfEntry(ace);
     if (!principal) return std::nullopt;
-    if (!entries.contains(*principal)) principals.push_back(*principal);
     entries[*principal].emplace_back(entryIn(ace, *principal));
   }
-
-  Dictionary list;
-  for (const std::string& principal : principals) list.set(principal, std::move(entries[principal]));
-  return list;
+  return entries.dictionary();
 }
 
 Array grantedPrivilegesIn(const Node& set) {

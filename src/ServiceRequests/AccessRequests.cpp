@@ -50,7 +50,7 @@ std::optional<AccessList> QVDAVACL::newList() {
 std::optional<AccessList> QVDAVACL::readList() {
   // Without their inheritance types, the entries would go back as wider ones.
   const auto read = QVDAVGetProps::getPropsRequestWithSession(session(), path(), attributeList(_aclAttributes));
-  if (!run(*read) || !mapStatus({{207, kDAVSuccess}}, kDAVErrorUnexpectedStatus)) return std::nullopt;
+  if (!run(*read) || !mapStatus({{kMultiStatus, kDAVSuccess}}, kDAVErrorUnexpectedStatus)) return std::nullopt;
 
   const auto response = read->response();
   if (read->infos()[kQVACL].isNone()) {

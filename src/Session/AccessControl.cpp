@@ -7,6 +7,7 @@
 #include "src/DAVRequest/XMLText.h"
 #include "src/ServiceRequests/AccessRequests.h"
 #include "src/ServiceRequests/PropertyRequests.h"
+#include "src/Support/ArraysByKey.h"
 #include "src/Support/PrincipalIDs.h"
 
 namespace orvane {
@@ -19,16 +20,13 @@ std::span<const Value> itemsOf(const Value& value) {
 
 /// The reported entries by unescaped principal; empty when the reply has no list.
 Dictionary entriesByPrincipal(const Value& infos) {
-  Dictionary byPrincipal;
-  if (!infos[kQVACL].ifDictionary()) return byPrincipal;
+  if (!infos[kQVACL].ifDictionary()) return {};
+  ArraysByKey byPrincipal;
   for (const auto& [href, entries] : infos[kQVACL].asDictionary()) {
-    const std::string principal = OrvaneKitstringByURLUnquoting(href);
-    const std::span<const Value> earlier = itemsOf(byPrincipal[principal]);
-    Array all = entries.asArray();
-    all.insert(all.begin(), earlier.begin(), earlier.end());
-    byPrincipal.set(principal, std::move(all));
+    Array& all = byPrincipal[OrvaneKitstringByURLUnquoting(href)];
+    for (const Value& entry : entries.asArray()) all.push_back(entry);
   }
-  return byPrincipal;
+  return byPrincipal.dictionary();
 }
 
 /// What the entries that the resource owns hold under `key`; none when that is nothing.

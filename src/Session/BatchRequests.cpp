@@ -1,7 +1,6 @@
 #include "src/Session/BatchRequests.h"
 
 #include <algorithm>
-#include <map>
 
 #include <OrvaneKit/DAVRequest/MultiStatusResponses.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
@@ -13,6 +12,7 @@
 #include "platform/Text.h"
 #include "src/DAVRequest/ReplyValues.h"
 #include "src/Session/SessionPaths.h"
+#include "src/Support/ArraysByKey.h"
 
 namespace orvane {
 namespace {
@@ -25,26 +25,6 @@ constexpr std::string_view MULTISTATUS_ELEM_NAME = "multistatus";
 constexpr std::string_view RESPONSE_ELEM_NAME = "response";
 
 std::string_view localNameOf(const Node& node) { return node.localName().empty() ? node.name() : node.localName(); }
-
-/// Arrays by key, in the order in which the keys first came.
-class Groups {
- public:
-  Array& operator[](const std::string& key) {
-    const auto [group, isNew] = _groups.try_emplace(key);
-    if (isNew) _keys.push_back(key);
-    return group->second;
-  }
-
-  Dictionary dictionary() const {
-    Dictionary all;
-    for (const std::string& key : _keys) all.set(key, _groups.at(key));
-    return all;
-  }
-
- private:
-  std::vector<std::string> _keys;
-  std::map<std::string, Array> _groups;
-};
 
 bool holdsFailedStatus(const Node& element) {
   const std::optional<int> status = statusCodeIn(element);
@@ -88,7 +68,7 @@ void collectFailures(const Node& element, std::vector<FailedResponse>& failures)
 
 /// The local names of the properties in a "DAV:propstat", by namespace.
 Dictionary propertyNamesIn(const Node& propStat) {
-  Groups names;
+  ArraysByKey names;
   if (const Node* properties = propStat.simpleTraverseWithPath(OrvaneKitDAVXMLPropNodeName)) {
     for (const Node& property : properties->children()) {
       if (!property.isText()) names[std::string(property.namespaceURI())].push_back(localNameOf(property));
@@ -140,7 +120,7 @@ void QVBatchRequest::finalizeOperation() {
 
 void QVBatchRequest::readReply(const Node& root) {
   std::vector<FailedResponse> failures;
-  Groups errors;
+  ArraysByKey errors;
   if (localNameOf(root) == RESPONSE_STATUS_SET_ELEM_NAME) {
     for (const Node& child : root.children()) collectFailures(child, failures);
     for (const FailedResponse& failure : failures) {
@@ -148,9 +128,11 @@ void QVBatchRequest::readReply(const Node& root) {
       const std::optional<int> status = failure.status();
       if (status && !path.empty()) addEntry(errors[path], *status, failure.source);
     }
-  } else {
+  } else if (localNameOf(root) == MULTISTATUS_ELEM_NAME) {
     // A bare multistatus answers the request as a whole, and none of its instructions.
     collectFailures(root, failures);
+  } else {
+    return setDAVError(kDAVErrorGeneral);
   }
 
   Dictionary byPath = errors.dictionary();

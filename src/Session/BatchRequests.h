@@ -13,8 +13,8 @@ namespace orvane {
 class QVVelloxSession;
 
 /// What both batches share. The paths are the caller's; they are mapped, and their lock tokens are looked up, when the
-/// request is made. It fails as not found; with `kDAVErrorGeneral` when the reply does not parse; and by a dependency
-/// when the reply tells of a failure and `_errorsFromResponse` has nothing to show for it.
+/// request is made. It fails as not found; with `kDAVErrorGeneral` when the reply is no list of statuses; and by a
+/// dependency when the reply tells of a failure and `_errorsFromResponse` has nothing to show for it.
 class QVBatchRequest : public QVDAVPost {
  public:
   /// For each path that has failed, an array of dictionaries with `kQVHttpStatusCode`. Empty until the request ends.

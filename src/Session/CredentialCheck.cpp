@@ -4,6 +4,7 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVSession.h>
 #include <OrvaneKit/Session/QVVelloxSession.h>
 
+#include "src/ServiceRequests/RequestMaking.h"
 #include "src/Session/SessionPaths.h"
 
 namespace orvane {
@@ -84,7 +85,7 @@ int QVVelloxSession::_validateCredentialsWithPath(std::string_view path, const D
 
   const int status = probe->httpStatusCode();
   if (status <= 0) return kQVErrorNetwork;
-  if ((status < 200 || status > 299) && status != 404) return kQVErrorNotAuthorized;
+  if (!isSuccessStatus(status) && status != kNotFound.status) return kQVErrorNotAuthorized;
   return probe->error() ? kQVErrorGeneral : kQVCredentialsValid;
 }
 

@@ -91,7 +91,11 @@ bool QVVelloxSession::transferPath(const std::string& source, const std::string&
 
   try {
     if (!sourceIsLocal) return _downloadPath(*this, source, destination);
-    if (!destinationIsLocal) return isVacant(destination) && _uploadPath(*this, source, destination);
+    if (!destinationIsLocal) {
+      // Asked with the "/", a server may answer 404 where it has a file.
+      const std::string_view diskPath = _removeTrailingSlash(destination);
+      return isVacant(diskPath) && _uploadPath(*this, source, diskPath);
+    }
     (kind == Transfer::move ? moveTree : copyTree)(source, destination);
     return true;
   } catch (const std::system_error&) {

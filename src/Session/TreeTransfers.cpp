@@ -9,7 +9,6 @@
 #include "platform/Path.h"
 #include "platform/ScopeExit.h"
 #include "src/ServiceRequests/TransferRequests.h"
-#include "src/Session/SessionPaths.h"
 
 namespace orvane {
 namespace {
@@ -47,8 +46,9 @@ Upload _uploadLocalFileAtPath(QVVelloxSession& disk, const std::string& localPat
   const auto request = unlessRefused(
       [&] { return QVDAVPut::putRequestWithSession(disk._sessionData(), localPath, uri, disk._lockTokenForURI(uri)); });
   if (disk._synchronousTransactionStatus(request)) return Upload::stored;
-  // After a client error, whatever may be at the path is somebody else's (RFC 9110, 15.5).
-  return !request || request->httpStatusCode() / 100 == 4 ? Upload::refused : Upload::brokenOff;
+  // After a redirection or a client error, whatever may be at the path is somebody else's (RFC 9110, 15.4 and 15.5).
+  const bool wasTurnedAway = !request || (request->httpStatusCode() >= 300 && request->httpStatusCode() < 500);
+  return wasTurnedAway ? Upload::refused : Upload::brokenOff;
 }
 
 Upload uploadFolder(QVVelloxSession& disk, const std::string& localPath, std::string_view diskPath) {
@@ -114,10 +114,9 @@ bool _downloadDir(QVVelloxSession& disk, std::string_view diskPath, const std::s
 
 }  // namespace
 
-bool _uploadPath(QVVelloxSession& disk, const std::string& localPath, const std::string& diskPath) {
-  const std::string_view destination = _removeTrailingSlash(diskPath);
-  const Upload outcome = (isFolder(localPath) ? uploadFolder : _uploadLocalFileAtPath)(disk, localPath, destination);
-  if (outcome == Upload::brokenOff) disk.removeFileAtPath(destination);
+bool _uploadPath(QVVelloxSession& disk, const std::string& localPath, std::string_view diskPath) {
+  const Upload outcome = (isFolder(localPath) ? uploadFolder : _uploadLocalFileAtPath)(disk, localPath, diskPath);
+  if (outcome == Upload::brokenOff) disk.removeFileAtPath(diskPath);
   return outcome == Upload::stored;
 }
 

@@ -5,13 +5,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
 class QVVelloxSession;
 
 /// The caller has made sure that nothing is at `diskPath`.
-bool _uploadPath(QVVelloxSession& disk, const std::string& localPath, const std::string& diskPath);
+bool _uploadPath(QVVelloxSession& disk, const std::string& localPath, std::string_view diskPath);
 
 /// Fails when something is at `localPath`.
 bool _downloadPath(QVVelloxSession& disk, const std::string& diskPath, const std::string& localPath);

@@ -270,6 +270,23 @@ TEST_F(MemberAccount, MayBeDroppedWhileItsTransactionsAreUnderWay) {
   EXPECT_EQ(disk->owner(), "a&b");
 }
 
+TEST_F(MemberAccount, TakesItsSessionsAndTheirCommentLoginsWithIt) {
+  server.on(kQuery, Reply::xml(200,
+                               "<methodResponse><params><param><value><boolean>1</boolean></value></param>"
+                               "</params></methodResponse>"));
+  std::vector<std::weak_ptr<void>> watched{account};
+  for (const auto& session : {account->_velloxSession(), account->_secureVelloxSession()}) {
+    EXPECT_TRUE(session->removeCommentsForResourceAtPath("/a")->isSuccessful());
+    watched.insert(watched.end(), {session, session->_commentStore()});
+  }
+
+  server.forgetRequests();
+  account.reset();
+  for (const auto& object : watched) EXPECT_TRUE(object.expired()) << &object - watched.data();
+  EXPECT_THAT(server.requests(kQuery), SizeIs(2));
+  EXPECT_THAT(server.lastRequest().body, HasSubstr("comment.terminateSession"));
+}
+
 TEST_F(MemberAccount, AGroupIsNamedAfterItsOwnerAsBothAreNow) {
   const auto group = QVGroup::groupWithName("team", account);
   EXPECT_EQ(group->principalID(), "/_groups/team@a&b");

@@ -143,6 +143,21 @@ TEST_F(AccessControl, MergingKeepsTheOwnEntriesOfOthersAsReportedAndInTheirOrder
   EXPECT_THAT(server.lastRequest({"PROPFIND"}).body, HasSubstr(":acl include=\"inheritance-type\"/>"));
 }
 
+TEST_F(AccessControl, MergingKeepsTheAttributesOfAnEntry) {
+  report(ace(kCarol, "grant", {"D:read"}, "<Q:until zone='a/&amp;' Q:by='bob'>May</Q:until>") +
+         ace(kBob, "grant", {"unwritable"}));
+  ASSERT_TRUE(disk->setAccess(Null(), "/D", {kBob})->isSuccessful());
+  EXPECT_THAT(server.lastRequest().body, HasSubstr("<x1:until zone=\"a/&amp;\" x1:by=\"bob\">May</x1:until>"));
+}
+
+TEST_F(AccessControl, AnIdentifierMayBeEscapedAsTheServiceReportsIt) {
+  const std::string escaped = "/_principals/kid%40alice";
+  report(ace(escaped, "grant", {"D:read"}));
+  EXPECT_THAT(written(disk->setAccess(Null(), "/D", {escaped})), IsEmpty());
+  EXPECT_THAT(written(disk->setAccess(Dictionary{{escaped, denying(Set{kQVRead})}}, "/D")),
+              ElementsAre("/_principals/kid@alice inherited deny read"));
+}
+
 TEST_F(AccessControl, AnAwkwardIdentifierStillNamesItsPrincipal) {
   const struct {
     std::string name, reported, written;
@@ -175,6 +190,7 @@ TEST_F(AccessControl, MergingWritesNothingUnlessItHasReadTheList) {
       {listReply("", 403), kQVErrorNotAuthorized},
       {listReply("", 404), kQVErrorGeneral},
       {listReply("<D:ace><D:principal><D:self/></D:principal></D:ace>"), kQVErrorGeneral},
+      {listReply(ace(kCarol, "deny", {"withoutNamespace"})), kQVErrorGeneral},
       {multiStatusReply(statusResponse("/alice/D", 500)), kQVErrorGeneral},
       {multiStatusReply(list + list), kQVErrorGeneral},
   };

@@ -138,6 +138,7 @@ TEST_F(FileManager, UploadNeedsA404AndRemovesOnlyWhatItMade) {
       {tree, {404, 405}, {"PROPFIND", "MKCOL"}},
       {tree, {404, 201, 201, 403, 204}, {"PROPFIND", "MKCOL", "PUT", "PUT", "DELETE"}},
       {file, {404, 423}, {"PROPFIND", "PUT"}},
+      {file, {404, 302}, {"PROPFIND", "PUT"}},
       {file, {404, 507, 204}, {"PROPFIND", "PUT", "DELETE"}},
   };
   for (const auto& row : cases) {
@@ -149,6 +150,13 @@ TEST_F(FileManager, UploadNeedsA404AndRemovesOnlyWhatItMade) {
     EXPECT_EQ(methods, row.methods);
     EXPECT_EQ(server.lastRequest().path, "/alice/Documents/t");
   }
+}
+
+TEST_F(FileManager, ATrailingSlashDoesNotHideAFileFromAnUpload) {
+  server.on({"PROPFIND", "/alice/Documents/t"}, multiStatusReply(fileResponse("/alice/Documents/t", "t")));
+  server.on({"PUT"}, Reply(204));
+  EXPECT_FALSE(disk->copyPath(local.write("file", "text"), "/Documents/t/"));
+  EXPECT_THAT(server.requests({"PUT"}), IsEmpty());
 }
 
 TEST_F(FileManager, UploadSendsNothingOfATreeThatTheDiskCannotHold) {

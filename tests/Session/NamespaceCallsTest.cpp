@@ -174,6 +174,7 @@ TEST_F(NamespaceCalls, ReplyThatFailsOrCannotBeReadIsNeverASuccess) {
       {overlay, malformed, kDAVErrorGeneral},
       {overlay, dependent, kDAVErrorFailedDependency},
       {batch, malformed, kDAVErrorGeneral},
+      {batch, Reply(200, "<html>Log in to this network</html>"), kDAVErrorGeneral},
       {batch, batchReply(pathless), kDAVErrorFailedDependency},
       {batch, dependent, kDAVErrorFailedDependency},
   };

@@ -163,6 +163,7 @@ TEST_F(BusyDisk, ALargeTransferTakesConstantMemory) {
   EXPECT_EQ(put->bytesTransferred(), kSize);
   const Data body = disk->getDataAtPath("large")->result().asData();
   EXPECT_EQ(body.view().substr(kSize - 3), "end");
+  EXPECT_TRUE(disk->copyPath("/large", folder.path("copy")));
   if (!kHoldsFreedMemory) {
     EXPECT_LT(peakResidentBytes() - before, kSize / 4);
   }

@@ -14,9 +14,10 @@ namespace orvane {
 ///     disk->setAccess(Array{kQVRead, kQVWriteComments}, "/Documents/Trip", {bob->principalID()});
 ///     disk->setAccess(Null(), "/Documents/Trip", {carol->principalID()});
 ///
-/// A principal is a `QVPrincipal`'s identifier, without percent escapes, or `kQVAllPrincipals`. Privileges are given as
-/// an `Array` or a `Set` of their names, and a name that a call has no use for is passed over. An argument of another
-/// kind fails the transaction, and nothing is sent.
+/// A principal is a `QVPrincipal`'s identifier or `kQVAllPrincipals`; the calls that write also take an identifier
+/// whose "@" is escaped, as the service reports it. Privileges are given as an `Array` or a `Set` of their names, and a
+/// name that a call has no use for is passed over. An argument of another kind fails the transaction, and nothing is
+/// sent.
 class ORVANE_EXPORT QVSecurity {
  public:
   virtual ~QVSecurity() = default;

@@ -1,6 +1,7 @@
 // What a request adds to the message that its session has begun: its own headers, and its body.
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/Support/QVFileData.h>
@@ -35,12 +36,17 @@ std::uint64_t lengthOf(const Data& body) {
 }
 
 // The file is read and not mapped: a mapping would stay in memory, and bring a signal when the file shrinks.
-std::optional<OrvaneKitTQError> readFromFile(HTTPBodySource& source, const std::string& path,
+std::optional<OrvaneKitTQError> readFromFile(HTTPBodySource& source, const QVFileData& measured,
                                              std::weak_ptr<DAVBodyFile>& openFile) {
   try {
     std::shared_ptr<DAVBodyFile> file = openFile.lock();
-    if (!file || file->path != path) openFile = file = std::make_shared<DAVBodyFile>(path);
-    if (file->handle.size() < source.length) return OrvaneKitTQError(OrvaneKitTQPOSIXErrorDomain, EIO);
+    if (!file || file->path != measured.localPath()) {
+      openFile = file = std::make_shared<DAVBodyFile>(measured.localPath());
+    }
+    // A file that was saved anew while the request waited would go up cut to its old length.
+    if (std::cmp_not_equal(file->handle.size(), measured._lengthFromFileSystem())) {
+      return OrvaneKitTQError(OrvaneKitTQPOSIXErrorDomain, EIO);
+    }
     source.read = [file](std::uint64_t position, std::span<char> buffer) {
       return file->handle.readAt(position, buffer);
     };
@@ -55,7 +61,7 @@ std::optional<OrvaneKitTQError> readFromFile(HTTPBodySource& source, const std::
 std::optional<OrvaneKitTQError> readFromBody(HTTPBodySource& source, const Data& body,
                                              std::weak_ptr<DAVBodyFile>& openFile) {
   if (source.length > lengthOf(body)) return davError(kDAVErrorGeneral);
-  if (const auto* file = body.storageAs<QVFileData>()) return readFromFile(source, file->localPath(), openFile);
+  if (const auto* file = body.storageAs<QVFileData>()) return readFromFile(source, *file, openFile);
   source.read = HTTPBodySource::withData(body).read;
   return std::nullopt;
 }

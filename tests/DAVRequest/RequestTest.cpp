@@ -198,7 +198,7 @@ TEST_F(DAVRequest, UploadsTheSameFileAgainAfterAChallenge) {
   }
 }
 
-TEST_F(DAVRequest, FileThatShrinksOrVanishesFailsItsUpload) {
+TEST_F(DAVRequest, FileThatShrinksGrowsOrVanishesFailsItsUpload) {
   struct Shrinker : TQNotificationDelegate {
     void operationNotify(OrvaneKitTQOperation&, const Notification& notification) override {
       if (notification.name == OrvaneKitDAVRequestPutDataNotification) std::filesystem::resize_file(path, 10);
@@ -214,6 +214,10 @@ TEST_F(DAVRequest, FileThatShrinksOrVanishesFailsItsUpload) {
   const auto request = probe(session, "PUT", "/", file);
   request->setNotificationDelegate(shrinker);
   EXPECT_EQ(request->run(), posixError(EIO));
+
+  const Data outgrown(QVFileData::dataWithLocalFile(shrinker->path));
+  std::filesystem::resize_file(shrinker->path, 11);
+  EXPECT_EQ(probe(session, "PUT", "/", outgrown)->run(), posixError(EIO));
 
   std::filesystem::remove(shrinker->path);
   ASSERT_EQ(file.view(), "");

@@ -1,0 +1,99 @@
+#include <gmock/gmock.h>
+
+#include "tests/harness/DiskFixtures.h"
+#include "tests/harness/TruthFeeds.h"
+
+namespace orvane::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+using ApacheLocks = ApacheDisk;
+using ScriptedLocks = ScriptedDisk;
+
+TEST_F(ApacheLocks, ALockKeepsOthersOutUntilItIsGivenUp) {
+  const std::string path = "/Documents/50% & more.txt";
+  apache.write("/alice" + path, "old");
+  const auto bob = diskAt(apache.port(), "http", "bob");
+  bob->_setOwner("alice");
+
+  const auto lock = disk->lockResourceAtPath(path);
+  ASSERT_TRUE(lock->isSuccessful());
+  EXPECT_EQ(lock->httpStatusCode(), 200);
+  EXPECT_EQ(lock->method(), "LOCK");
+  EXPECT_EQ(lock->uri(), path);
+  EXPECT_NEAR(lock->result()[kQVLockTimeout].asDouble(), 300, 60);
+
+  EXPECT_EQ(bob->putData(Data("bob's"), path)->httpStatusCode(), 423);
+  const auto second = bob->lockResourceAtPath(path);
+  EXPECT_EQ(second->httpStatusCode(), 423);
+  EXPECT_EQ(second->_errorCode(), kDAVErrorLocked);
+  EXPECT_TRUE(diskAt(apache.port())->putData(Data("new"), path)->isSuccessful());
+  EXPECT_EQ(apache.read("/alice" + path), "new");
+
+  const Value prolonged = disk->relockResourceAtPath(path, 3000)->result();
+  EXPECT_EQ(prolonged[kQVLockToken].asString(), lock->result()[kQVLockToken].asString());
+  EXPECT_NEAR(prolonged[kQVLockTimeout].asDouble(), 3000, 60);
+
+  EXPECT_TRUE(disk->unlockResourceAtPath(path)->isSuccessful());
+  EXPECT_TRUE(disk->putData(Data("without a stale token"), path)->isSuccessful());
+  EXPECT_TRUE(bob->putData(Data("bob's"), path)->isSuccessful());
+}
+
+TEST_F(ApacheLocks, AForgottenTokenIsFetchedFromTheServer) {
+  apache.write("/alice/Documents/a", "old");
+  const auto delegate = CountingDelegate::of(*disk);
+  disk->lockResourceAtPath("/Documents/");
+  delegate->waitFor(1);
+  disk->_removeLockTokenForURI("/alice/Documents");
+  disk->relockResourceAtPath("/Documents/");
+  delegate->waitFor(2);
+  disk->putData(Data("a"), "/Documents/a");
+  delegate->waitFor(3);
+  disk->_removeLockTokenForURI("/alice/Documents");
+  disk->unlockResourceAtPath("/Documents/");
+  delegate->waitFor(4);
+  EXPECT_EQ(delegate->successes, 4);
+}
+
+TEST_F(ScriptedLocks, ALockIsSentAtOnceWithItsDurationAndOwner) {
+  server.otherwise(lockReply("t"));
+  disk->_setIsAutoDispatchEnabled(false);
+  disk->setDefaultLockDuration(42);
+  disk->lockResourceAtPath("a");
+  EXPECT_EQ(server.lastRequest().header("Timeout"), "Second-42");
+  disk->_lockResourceAtPath("b", 7, "Ann & Co");
+  EXPECT_EQ(server.lastRequest().header("Timeout"), "Second-7");
+  EXPECT_THAT(server.lastRequest().body, HasSubstr("Ann &amp; Co"));
+  EXPECT_EQ(disk->_lockResourceAtPath("c", 7, "\x01"), nullptr);
+  EXPECT_THAT(server.requestLines(), ElementsAre("LOCK /alice/a", "LOCK /alice/b"));
+}
+
+TEST_F(ScriptedLocks, OnlyALockThatIsGrantedAndEndsIsRemembered) {
+  server.enqueue(lockReply("t", "Infinite"));
+  EXPECT_EQ(disk->lockResourceAtPath("/a")->result(), Value(Dictionary{{kQVLockToken, "t"}, {kQVLockTimeout, 0.0}}));
+
+  server.enqueue(multiStatusReply(statusResponse("/alice/a/b", 423) + statusResponse("/alice/a", 424)));
+  const auto blocked = disk->lockResourceAtPath("/a");
+  EXPECT_FALSE(blocked->isSuccessful());
+  EXPECT_EQ(blocked->result(), Value(Array{"/alice/a/b"}));
+  EXPECT_EQ(disk->_lockTokenForURI("/alice/a"), std::nullopt);
+}
+
+TEST_F(ScriptedLocks, RelockingAndUnlockingNeedThePathsOwnToken) {
+  disk->_setLockToken("t", "/alice/a", 300);
+  EXPECT_EQ(disk->relockResourceAtPath("/a/b")->errorType(), kQVErrorGeneral);
+  EXPECT_EQ(disk->unlockResourceAtPath("/a/b")->errorType(), kQVErrorGeneral);
+  EXPECT_THAT(server.requestLines(), ElementsAre("PROPFIND /alice/a/b", "PROPFIND /alice/a/b"));
+
+  for (const int status : {423, 500, 204}) {
+    server.enqueue(Reply(status));
+    EXPECT_EQ(disk->unlockResourceAtPath("/a")->isSuccessful(), status == 204);
+    EXPECT_EQ(server.lastRequest().header("Lock-Token"), "<t>");
+    EXPECT_EQ(disk->_lockTokenForURI("/alice/a").has_value(), status != 204);
+  }
+}
+
+}  // namespace
+}  // namespace orvane::test

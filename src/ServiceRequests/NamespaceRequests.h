@@ -23,7 +23,7 @@ class QVDAVMkcol : public OrvaneKitDAVMakeCollection {
   void finalizeOperation() override;
 };
 
-/// Makes a collection and its missing parents. It judges no status; its responses tell how each path has fared.
+/// Makes a collection and its missing parents. Fails as not modified; its responses tell how each path has fared.
 class QVDAVMkpath : public OrvaneKitDAVMakePath {
  public:
   QVDAVMkpath(DAVSessionRef session, std::string_view path, LockToken token);
@@ -34,10 +34,10 @@ class QVDAVMkpath : public OrvaneKitDAVMakePath {
   }
 
  protected:
-  void finalizeOperation() override {}
+  void finalizeOperation() override { mapStatus({kNotModified}); }
 };
 
-/// Fails by `kTreeWriteRules`.
+/// Fails by `kWriteRules`.
 class QVDAVDelete : public OrvaneKitDAVDelete {
  public:
   QVDAVDelete(DAVSessionRef session, std::string_view path, LockToken token);
@@ -48,17 +48,17 @@ class QVDAVDelete : public OrvaneKitDAVDelete {
   }
 
  protected:
-  void finalizeOperation() override { mapStatus(kTreeWriteRules); }
+  void finalizeOperation() override { mapStatus(kWriteRules); }
 };
 
-/// What COPY and MOVE share. Both fail by `kTreeWriteRules`. An empty destination is a mistake, for which their
+/// What COPY and MOVE share. Both fail by `kWriteRules`. An empty destination is a mistake, for which their
 /// factories answer a null pointer.
 class QVDAVDestinationRequest : public OrvaneKitDAVRequest {
  protected:
   QVDAVDestinationRequest(DAVSessionRef session, std::string method, std::string_view sourcePath,
                           std::string_view destinationPath, const std::vector<LockToken>& tokens);
 
-  void finalizeOperation() override { mapStatus(kTreeWriteRules); }
+  void finalizeOperation() override { mapStatus(kWriteRules); }
 };
 
 class QVDAVCopy : public QVDAVDestinationRequest {

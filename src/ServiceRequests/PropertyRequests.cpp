@@ -63,11 +63,11 @@ QVDAVPropPatch::QVDAVPropPatch(DAVSessionRef session, std::string_view path, con
 }
 
 void QVDAVPropPatch::finalizeOperation() {
-  if (mapStatus(kWriteRules)) failIfMultiStatusReportsFailure(*this);
+  if (mapStatus(kPropertyRules)) failIfMultiStatusReportsFailure(*this);
 }
 
 void QVDAVPropFind::finalizeOperation() {
-  if (!mapStatus(kWriteRules) || httpStatusCode() != kMultiStatus) return;
+  if (!mapStatus(kPropertyRules) || httpStatusCode() != kMultiStatus) return;
   Array all = infosOf(_includeParent ? propFindResponses(*this) : memberResponses(*this), true);
   setInfo(_returnDictionary ? Value(keyedByPath(all)) : Value(std::move(all)), QVPropFindResultsInfo);
 }

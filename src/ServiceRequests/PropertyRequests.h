@@ -44,7 +44,7 @@ class QVDAVPropertiesRequest : public OrvaneKitDAVRequest {
   }
 };
 
-/// Fails by `kWriteRules`, and by a dependency when a property was refused.
+/// Fails by `kPropertyRules`, and by a dependency when a property was refused.
 class QVDAVPropPatch : public QVDAVPropertiesRequest {
  public:
   QVDAVPropPatch(DAVSessionRef session, std::string_view path, const Dictionary& properties, LockToken token,
@@ -61,7 +61,7 @@ class QVDAVPropPatch : public QVDAVPropertiesRequest {
   void finalizeOperation() override;
 };
 
-/// Asks for any properties, and keeps the unknown ones too. Fails by `kWriteRules`.
+/// Asks for any properties, and keeps the unknown ones too. Fails by `kPropertyRules`.
 class QVDAVPropFind : public QVDAVPropertiesRequest {
  public:
   QVDAVPropFind(DAVSessionRef session, std::string depth, std::string_view path, const std::optional<Array>& properties,

@@ -30,13 +30,17 @@ inline bool reportsOwnFailure(const OrvaneKitDAVMultiStatusResponse& response) {
   return response.statusCode() != 0 && !isSuccessStatus(response.statusCode());
 }
 
-/// What the statuses mean to a request that reads, and to one that writes.
-inline constexpr DAVStatusRule kReadRules[] = {kForbidden, kNotFound};
-inline constexpr DAVStatusRule kWriteRules[] = {kForbidden, kNotFound, kConflict, kLocked};
+/// A transaction takes a 304 for a success, which it is only as the answer to a condition (RFC 9110, 15.4.5).
+inline constexpr DAVStatusRule kNotModified{304, kDAVErrorNotModified};
 
-/// The same for a method that acts on a whole tree, where a 207 lists what could not be done (RFC 4918, 9.6.1).
-inline constexpr DAVStatusRule kTreeWriteRules[] = {
-    {kMultiStatus, kDAVErrorUnexpectedStatus}, kForbidden, kNotFound, kConflict, kLocked};
+/// What the statuses mean to a request that reads, and to one whose answer is a multistatus of properties.
+inline constexpr DAVStatusRule kReadRules[] = {kNotModified, kForbidden, kNotFound};
+inline constexpr DAVStatusRule kPropertyRules[] = {kNotModified, kForbidden, kNotFound, kConflict, kLocked};
+
+/// The same for a write. There a 207 lists what stood in the way: members of a tree (RFC 4918, 9.6.1), or the locked
+/// parent of a new resource.
+inline constexpr DAVStatusRule kWriteRules[] = {
+    {kMultiStatus, kDAVErrorUnexpectedStatus}, kNotModified, kForbidden, kNotFound, kConflict, kLocked};
 
 template <typename Request, typename... Arguments>
 std::shared_ptr<Request> requestIn(DAVSessionRef session, Arguments&&... arguments) {

@@ -1,5 +1,6 @@
 #include "src/ServiceRequests/TransferRequests.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <OrvaneKit/Support/QVFileData.h>
@@ -9,6 +10,10 @@
 
 namespace orvane {
 namespace {
+
+constexpr int kPartialContent = 206;
+constexpr char kIfModifiedSince[] = "If-Modified-Since";
+constexpr char kRange[] = "Range";
 
 constexpr char kRangedRead[] = "-[QVVelloxSession getDataAtPath:ifModifiedSince:withByteRange:";
 constexpr char kRangedWrite[] = "-[QVVelloxSession putData:toPath:withByteRange:";
@@ -26,6 +31,16 @@ Data contentsOf(const std::string& file, std::string_view call) {
   return Data(std::move(contents));
 }
 
+bool sendsHeader(const OrvaneKitDAVRequest& request, std::string_view name) {
+  const Dictionary headers = request.requestHeaders();
+  return std::ranges::any_of(headers, [name](const auto& header) { return equalsIgnoringCase(header.first, name); });
+}
+
+bool isNotModifiedAsAsked(const OrvaneKitDAVRequest& request) {
+  return request.httpStatusCode() == kNotModified.status &&
+         (sendsHeader(request, kIfModifiedSince) || sendsHeader(request, "If-None-Match"));
+}
+
 bool mapTrackedPutConflict(OrvaneKitDAVRequest& request) { return mapTrackedConflict(request, {409, 412}); }
 
 }  // namespace
@@ -37,11 +52,16 @@ QVDAVGet::QVDAVGet(DAVSessionRef session, EscapedURI uri)
 QVDAVGet::QVDAVGet(DAVSessionRef session, std::string_view path, std::optional<std::string> ifModifiedSince,
                    std::optional<ByteBounds> range)
     : QVDAVGet(std::move(session), EscapedURI{OrvaneKitstringByURLQuoting(path)}) {
-  if (ifModifiedSince) setHeader("If-Modified-Since", std::move(*ifModifiedSince));
-  if (range) setHeader("Range", "bytes=" + rangeText(*range, kRangedRead));
+  if (ifModifiedSince) setHeader(kIfModifiedSince, std::move(*ifModifiedSince));
+  if (range) setHeader(kRange, "bytes=" + rangeText(*range, kRangedRead));
 }
 
 std::optional<Data> QVDAVGet::data() { return keptOrSimulated(_reader->data()); }
+
+void QVDAVGet::finalizeOperation() {
+  if (httpStatusCode() == kPartialContent && !sendsHeader(*this, kRange)) return setDAVError(kDAVErrorUnexpectedStatus);
+  if (!isNotModifiedAsAsked(*this)) mapStatus(kReadRules);
+}
 
 // A transaction that has failed may be kept for long, and must not keep half a file with it.
 void QVDAVGet::postOperation() {
@@ -104,5 +124,9 @@ QVDAVPost::QVDAVPost(DAVSessionRef session, std::string_view path, std::optional
 }
 
 std::optional<Data> QVDAVPost::data() { return keptOrSimulated(_reader->data()); }
+
+void QVDAVPost::finalizeOperation() {
+  if (!isNotModifiedAsAsked(*this)) mapStatus({kNotModified, kNotFound});
+}
 
 }  // namespace orvane

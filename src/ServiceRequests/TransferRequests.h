@@ -19,7 +19,8 @@ inline std::optional<std::string> _strFromYXDate(const std::optional<Date>& date
   return date ? std::optional(date->httpText()) : std::nullopt;
 }
 
-/// Fetches a resource, or a range of it. Fails as forbidden or not found.
+/// Fetches a resource, or a range of it. Fails by `kReadRules`, save for the 304 that answers its condition, and with
+/// `kDAVErrorUnexpectedStatus` when it gets a part in place of the whole.
 class QVDAVGet : public OrvaneKitDAVRequest {
  public:
   QVDAVGet(DAVSessionRef session, EscapedURI uri);
@@ -36,14 +37,14 @@ class QVDAVGet : public OrvaneKitDAVRequest {
   std::optional<Data> data() override;
 
  protected:
-  void finalizeOperation() override { mapStatus(kReadRules); }
+  void finalizeOperation() override;
   void postOperation() override;
 
  private:
   const std::shared_ptr<QVDAVGetToFileReader> _reader;
 };
 
-/// Fails as not modified, forbidden or not found.
+/// Fails by `kReadRules`.
 class QVDAVHead : public OrvaneKitDAVRequest {
  public:
   QVDAVHead(DAVSessionRef session, std::string_view path)
@@ -54,7 +55,7 @@ class QVDAVHead : public OrvaneKitDAVRequest {
   }
 
  protected:
-  void finalizeOperation() override { mapStatus({{304, kDAVErrorNotModified}, kForbidden, kNotFound}); }
+  void finalizeOperation() override { mapStatus(kReadRules); }
 };
 
 /// Stores a resource, or a range of it, which the data must fill exactly. Fails by `kWriteRules`, and when tracked
@@ -105,7 +106,7 @@ class QVDAVCreate : public OrvaneKitDAVRequest {
   void finalizeOperation() override { mapStatus(kWriteRules); }
 };
 
-/// Posts a body and keeps the reply's in memory. Fails as not found.
+/// Posts a body and keeps the reply's in memory. Fails as not found, and as not modified when it had no condition.
 class QVDAVPost : public OrvaneKitDAVRequest {
  public:
   QVDAVPost(DAVSessionRef session, std::string_view path, std::optional<Data> data);
@@ -119,7 +120,7 @@ class QVDAVPost : public OrvaneKitDAVRequest {
   std::optional<Data> data() override;
 
  protected:
-  void finalizeOperation() override { mapStatus({kNotFound}); }
+  void finalizeOperation() override;
 
  private:
   const std::shared_ptr<QVDAVDataReader> _reader;

@@ -111,9 +111,9 @@ TEST_F(ServiceRequest, TheDestinationNamesSchemeAndPortUnlessThePortIsClassic) {
 
 TEST_F(ServiceRequest, EachMapsItsOwnStatuses) {
   using Codes = std::map<int, int>;
-  const Codes reads{{403, 11}, {404, 10}};
-  const Codes writes{{403, 11}, {404, 10}, {409, 14}, {423, 12}};
-  const Codes treeWrites{{207, 30}, {403, 11}, {404, 10}, {409, 14}, {423, 12}};
+  const Codes reads{{304, 20}, {403, 11}, {404, 10}};
+  const Codes properties{{304, 20}, {403, 11}, {404, 10}, {409, 14}, {423, 12}};
+  const Codes writes{{207, 30}, {304, 20}, {403, 11}, {404, 10}, {409, 14}, {423, 12}};
   const struct {
     std::function<RequestRef()> make;
     Codes codes;
@@ -122,19 +122,19 @@ TEST_F(ServiceRequest, EachMapsItsOwnStatuses) {
       {[&] { return make<QVDAVPut>(Data("x"), "/a", kNone, kNone); }, writes, {409, 412}},
       {[&] { return make<QVDAVPutFromRequest>("/a", "/b", kNone, kNone); }, writes, {409, 412}},
       {[&] { return make<QVDAVCreate>(kNone, "/a"); }, writes},
-      {[&] { return make<QVDAVPost>("/a", kNone); }, {{404, 10}}},
+      {[&] { return make<QVDAVPost>("/a", kNone); }, {{304, 20}, {404, 10}}},
       {[&] { return make<QVDAVGet>("/a"); }, reads},
-      {[&] { return make<QVDAVHead>("/a"); }, {{304, 20}, {403, 11}, {404, 10}}},
-      {[&] { return make<QVDAVCopy>("/a", "/b", kNone); }, treeWrites},
-      {[&] { return make<QVDAVMove>("/a", "/b", kNone, kNone); }, treeWrites},
-      {[&] { return make<QVDAVDelete>("/a", kNone); }, treeWrites},
+      {[&] { return make<QVDAVHead>("/a"); }, reads},
+      {[&] { return make<QVDAVCopy>("/a", "/b", kNone); }, writes},
+      {[&] { return make<QVDAVMove>("/a", "/b", kNone, kNone); }, writes},
+      {[&] { return make<QVDAVDelete>("/a", kNone); }, writes},
       {[&] { return make<QVDAVMkcol>("/a", kNone); }, writes, {405, 409}},
-      {[&] { return make<QVDAVMkpath>("/a", kNone); }, {}},
-      {[&] { return make<QVDAVPropPatch>("/a", Dictionary(), kNone, "", kNone); }, writes},
+      {[&] { return make<QVDAVMkpath>("/a", kNone); }, {{304, 20}}},
+      {[&] { return make<QVDAVPropPatch>("/a", Dictionary(), kNone, "", kNone); }, properties},
       {[&] { return make<QVDAVUnlock>("/a", "t"); }, writes},
-      {[&] { return make<QVDAVPropFind>("0", "/a", kNone, true); }, writes},
+      {[&] { return make<QVDAVPropFind>("0", "/a", kNone, true); }, properties},
       {[&] { return make<QVDAVListMembers>("/a", true); }, reads},
-      {[&] { return make<QVDAVGetProps>("/a", kNone); }, {{207, 1}, {403, 11}, {404, 10}}},
+      {[&] { return make<QVDAVGetProps>("/a", kNone); }, {{207, 1}, {304, 20}, {403, 11}, {404, 10}}},
       {[&] { return make<QVDAVIndex>("/a", Dictionary()); },
        {{304, 30}, {403, 11}, {404, 10}, {405, 30}, {409, 30}, {412, 30}, {423, 12}, {424, 13}, {500, 30}}},
   };

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include <OrvaneKit/DAVRequest/LockMethods.h>
 #include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/platform/Exception.h>
 
@@ -127,6 +128,19 @@ TEST_F(ApacheDisk, PropertiesAreSetReadAndRemoved) {
   EXPECT_EQ(readOnly->_errorCode(), kDAVErrorFailedDependency);
 }
 
+TEST_F(ApacheDisk, NothingNewGoesIntoACollectionThatAnotherHasLocked) {
+  const auto lock = std::make_shared<OrvaneKitDAVLock>(disk->_sessionData(), "/alice/Documents/", std::nullopt);
+  lock->setHeader("Depth", "0");
+  lock->dispatch();
+  ASSERT_EQ(lock->httpStatusCode(), 200);
+
+  for (const auto& write : {disk->putData(Data("x"), "Documents/a"), disk->makeCollectionAtPath("Documents/a")}) {
+    EXPECT_EQ(write->httpStatusCode(), 207) << write->method();
+    EXPECT_FALSE(write->isSuccessful()) << write->method();
+  }
+  EXPECT_FALSE(apache.exists("/alice/Documents/a"));
+}
+
 class BusyDisk : public ApacheDisk {
  protected:
   BusyDisk() : ApacheDisk({.logsRequests = false}) {}
@@ -180,6 +194,22 @@ TEST_F(ScriptedDisk, AReadCarriesItsDateHeadersAndQuery) {
   EXPECT_EQ(server.lastRequest().header("X-Extra"), "1");
   EXPECT_FALSE(get->isSuccessful());
   EXPECT_TRUE(get->result().isNone());
+}
+
+TEST_F(ScriptedDisk, AStatusThatNobodyAskedForIsNoSuccess) {
+  for (const int status : {300, 301, 302, 303, 304, 307, 308}) {
+    server.otherwise(Reply(status, {}, {{"Location", "/alice/b"}}));
+    for (const auto& call : {disk->putData(Data("x"), "a"), disk->_postData(Data("x"), "a"), disk->getDataAtPath("a"),
+                             disk->listCollectionAtPath("a"), disk->quotaAttributes()}) {
+      EXPECT_FALSE(call->isSuccessful()) << call->method() << ' ' << status;
+    }
+  }
+  server.otherwise(Reply(304));
+  EXPECT_TRUE(disk->getDataAtPath("a", {{"if-none-match", "\"1\""}}, {})->isSuccessful());
+
+  server.otherwise(Reply(206, "a part"));
+  EXPECT_FALSE(disk->getDataAtPath("a")->isSuccessful());
+  EXPECT_TRUE(disk->getDataAtPath("a", {{"range", "bytes=-6"}}, {})->isSuccessful());
 }
 
 TEST_F(ScriptedDisk, EachWriteGoesToItsPathWithItsHeadersAndTokens) {

@@ -7,14 +7,13 @@
 #include <OrvaneKit/Session/QVVelloxSession.h>
 
 #include "platform/Base64.h"
-#include "tests/harness/RecordingDelegate.h"
+#include "tests/harness/CountingDelegate.h"
 #include "tests/harness/ScriptedServer.h"
 
 namespace orvane::test {
 namespace {
 
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 std::shared_ptr<QVVelloxSession> sessionFor(const char* name, std::string owner = {}) {
   return QVVelloxSession::velloxSessionWithCredentials(QVAccount::accountWithName(name, "secret", "DEMO"), owner);
@@ -46,12 +45,13 @@ TEST(SessionCore, LogsASecondaryUserInWithTheOwnersName) {
 
 TEST(SessionCore, FailedTransactionIsFinishedAtOnceAndCallsBackLater) {
   const auto disk = sessionFor("alice");
-  const auto delegate = std::make_shared<RecordingDelegate>();
+  const auto delegate = std::make_shared<CountingDelegate>();
   disk->setDelegate(delegate);
   const auto failed = disk->_failedTransactionWithRequest(nullptr, {kQVTrackingErrorDomain, kQVErrorLockRequired});
   EXPECT_EQ(failed->errorType(), kQVErrorLockRequired);
-  EXPECT_THAT(delegate->calls(), IsEmpty());
-  EXPECT_THAT(delegate->waitForCalls(1), ElementsAre("error"));
+  EXPECT_EQ(delegate->calls(), 0);
+  delegate->waitFor(1);
+  EXPECT_EQ(delegate->failures, 1);
 }
 
 TEST(LockTokenTable, FindsTheNearestLockOfTheSameMemberUntilItExpires) {
@@ -87,7 +87,7 @@ class CredentialCheck : public testing::Test {
   }
 
   ScriptedServer server;
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::shared_ptr<CountingDelegate> delegate = std::make_shared<CountingDelegate>();
 };
 
 TEST_F(CredentialCheck, TellsWhatTheProbesMet) {
@@ -127,7 +127,7 @@ TEST_F(CredentialCheck, RunsOnceBeforeTheFirstOfManyRequests) {
   auto disk = session();
   for (int i = 0; i < 8; ++i) remove(*disk);
   disk.reset();
-  delegate->waitForCalls(8);
+  delegate->waitFor(8);
   EXPECT_EQ(server.requestLines().front(), "HEAD /alice/Documents/");
   EXPECT_EQ(server.requests({"HEAD"}).size(), 1u);
   EXPECT_EQ(server.requests({"DELETE"}).size(), 8u);
@@ -140,9 +140,11 @@ TEST_F(CredentialCheck, AbortDuringTheProbeSendsNothingMoreAndConcludesNothing) 
   const auto aborted = remove(*disk);
   server.waitForRequests(1);
   aborted->abort();
+  EXPECT_EQ(delegate->aborts, 1);
 
   remove(*disk);
-  EXPECT_THAT(delegate->waitForCalls(2), ElementsAre("aborted", "success"));
+  delegate->waitFor(2);
+  EXPECT_EQ(delegate->successes, 1);
   EXPECT_THAT(server.requestLines(), ElementsAre("HEAD /alice/Documents/", "HEAD /alice/Documents/", "DELETE /alice/a"));
 }
 

@@ -10,15 +10,14 @@
 #include <OrvaneKit/Transaction/QVTransaction.h>
 
 #include "tests/harness/CapturedLog.h"
+#include "tests/harness/CountingDelegate.h"
 #include "tests/harness/Preferences.h"
-#include "tests/harness/RecordingDelegate.h"
 #include "tests/harness/ScriptedServer.h"
 
 namespace orvane::test {
 namespace {
 
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 std::shared_ptr<OrvaneKitTQOperation> endingWith(std::optional<OrvaneKitTQError> error, int status = -1) {
   class Ending : public OrvaneKitTQOperation {
@@ -60,7 +59,7 @@ class TransactionTest : public testing::Test {
 
   ScriptedServer server;
   std::shared_ptr<OrvaneKitDAVSession> session;
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::shared_ptr<CountingDelegate> delegate = std::make_shared<CountingDelegate>();
 };
 
 TEST(TransactionOutcome, SumsUpStatusAndErrorAsAType) {
@@ -166,8 +165,9 @@ TEST_F(TransactionTest, CallsBackFromTheRunLoopButNotFromWithinASynchronousCall)
 
   handled.get_future().wait();
   runSynchronously(request("GET", "/"));
-  EXPECT_THAT(delegate->calls(), IsEmpty());
-  EXPECT_THAT(delegate->waitForCalls(1), ElementsAre("success"));
+  EXPECT_EQ(delegate->calls(), 0);
+  delegate->waitFor(1);
+  EXPECT_EQ(delegate->successes, 1);
   EXPECT_THAT(steps, ElementsAre("pre", "post"));
   released.wait();
 }
@@ -203,37 +203,63 @@ TEST_F(TransactionTest, ShowsProgressWhileItRunsAndCanBeAborted) {
 
   transaction->abort();
   transaction->abort();
-  EXPECT_THAT(delegate->calls(), ElementsAre("aborted"));
+  EXPECT_EQ(delegate->aborts, 1);
   EXPECT_EQ(transaction->transactionState(), kQVTransactionAborted);
   EXPECT_EQ(transaction->errorType(), kQVErrorNone);
 
   transaction.reset();
   released.wait();
   RunLoop::current().runPending();
-  EXPECT_THAT(delegate->calls(), ElementsAre("aborted"));
+  EXPECT_EQ(delegate->calls(), 1);
+}
+
+TEST_F(TransactionTest, CanBeReadAndAbortedWhileAnotherThreadDispatchesIt) {
+  server.otherwise(Reply(201, "reply"));
+  constexpr int kCount = 100;
+  for (int i = 0; i < kCount; ++i) {
+    const auto put = request("PUT", "/alice/a");
+    put->setRequestBodyWithData(Data("hello"));
+    const auto transaction = QVTransaction::_transactionWithRequest(put, false, delegate);
+    const std::jthread dispatcher([transaction] { transaction->_dispatch(); });
+    const auto hasComeFarEnough = [&] {
+      const bool stages[] = {true, transaction->_transactionStarted(), transaction->bytesTransferred() > 0,
+                             transaction->httpStatusCode() > 0, transaction->isFinished()};
+      return stages[i % std::size(stages)];
+    };
+    while (!hasComeFarEnough()) {
+      ASSERT_EQ(transaction->contentLength(), 5);
+      ASSERT_EQ(transaction->errorType(), kQVErrorNone);
+      std::this_thread::yield();
+    }
+    transaction->abort();
+    delegate->waitFor(i + 1);
+  }
+  EXPECT_EQ(delegate->calls(), kCount);
+  EXPECT_EQ(delegate->failures, 0);
 }
 
 TEST_F(TransactionTest, GetsOneCallbackWhenAnAbortRacesItsEnd) {
-  struct Counting : RecordingDelegate {
+  struct OnceEach : CountingDelegate {
     void transactionSuccessful(QVTransaction& transaction) override { count(transaction, kQVTransactionSucceeded); }
     void transactionAborted(QVTransaction& transaction) override { count(transaction, kQVTransactionAborted); }
     void count(QVTransaction& transaction, QVTransactionState expected) {
       EXPECT_EQ(transaction.transactionState(), expected);
       EXPECT_EQ(++callsByID[transaction.identifier()], 1);
-      RecordingDelegate::transactionSuccessful(transaction);
+      CountingDelegate::transactionSuccessful(transaction);
     }
     std::map<std::string, int> callsByID;
   };
-  delegate = std::make_shared<Counting>();
+  delegate = std::make_shared<OnceEach>();
 
-  constexpr std::size_t kCount = 3000;
-  for (std::size_t i = 0; i < kCount; ++i) {
+  constexpr int kCount = 3000;
+  for (int i = 0; i < kCount; ++i) {
     const auto transaction = asynchronous(endingWith({}));
-    for (std::size_t spin = 0; spin < i % 40; ++spin) std::this_thread::yield();
+    for (int spin = 0; spin < i % 40; ++spin) std::this_thread::yield();
     transaction->abort();
   }
   asynchronous(endingWith({}));
-  EXPECT_EQ(delegate->waitForCalls(kCount + 1).size(), kCount + 1);
+  delegate->waitFor(kCount + 1);
+  EXPECT_EQ(delegate->calls(), kCount + 1);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 #include <OrvaneKit/Accounts/QVAccount.h>
 #include <OrvaneKit/Session/QVVelloxSession.h>
-#include <OrvaneKit/platform/RunLoop.h>
 
 #include "platform/Text.h"
 #include "tests/harness/ApacheServer.h"
+#include "tests/harness/CountingDelegate.h"
 #include "tests/harness/ScriptedServer.h"
 
 namespace orvane::test {
@@ -43,30 +43,6 @@ class ApacheDisk : public ::testing::Test {
 
   ApacheServer apache;
   std::shared_ptr<QVVelloxSession> disk = diskAt(apache.port(), apache.scheme());
-};
-
-/// Counts the callbacks of asynchronous transactions.
-struct CountingDelegate : QVTransactionDelegate {
-  void transactionSuccessful(QVTransaction&) override { ++successes; }
-  void transactionHadError(QVTransaction&) override { ++failures; }
-  void transactionAborted(QVTransaction&) override { ++aborts; }
-
-  /// Makes `issuer` asynchronous, with a new delegate.
-  static std::shared_ptr<CountingDelegate> of(QVTransactionGenerator& issuer) {
-    auto delegate = std::make_shared<CountingDelegate>();
-    issuer.setIsSynchronous(false);
-    issuer.setTransactionDelegate(delegate);
-    return delegate;
-  }
-
-  /// Runs the thread's loop until there have been `count` callbacks in all.
-  void waitFor(int count) const {
-    RunLoop::current().runUntil([&] { return successes + failures + aborts >= count; });
-  }
-
-  int successes = 0;
-  int failures = 0;
-  int aborts = 0;
 };
 
 /// A 207 around `responses`. The prefix "D" stands for "DAV:", and "Q" for the service's namespace.

@@ -10,6 +10,7 @@
 
 #include "tests/harness/CapturedLog.h"
 #include "tests/harness/DiskFixtures.h"
+#include "tests/harness/Sanitizers.h"
 
 namespace orvane::test {
 namespace {
@@ -18,15 +19,6 @@ using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
-
-// The address sanitizer holds freed memory back, so that the resident size says nothing under it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kHoldsFreedMemory = true;
-#elif defined(__has_feature)
-constexpr bool kHoldsFreedMemory = __has_feature(address_sanitizer);
-#else
-constexpr bool kHoldsFreedMemory = false;
-#endif
 
 constexpr std::int64_t kMebibyte = 1024 * 1024;
 
@@ -147,8 +139,11 @@ class BusyDisk : public ApacheDisk {
 };
 
 TEST_F(BusyDisk, TenThousandQueuedReadsNeedFewDescriptors) {
-  constexpr int kReads = 10'000;
-  constexpr rlimit kDescriptors{1024, 1024};
+  // The sanitizers map and unmap the receive buffer of each transfer, which costs more than the transfer. Under them
+  // the reads and the descriptors shrink alike.
+  constexpr int kScale = kUnderThreadSanitizer || kUnderAddressSanitizer ? 8 : 1;
+  constexpr int kReads = 10'000 / kScale;
+  constexpr rlimit kDescriptors{1024 / kScale, 1024 / kScale};
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &kDescriptors), 0);
   // More results than there are descriptors are large enough to lie in files.
   const std::string contents[] = {std::string(65 * 1024, 'l'), "small"};
@@ -178,7 +173,8 @@ TEST_F(BusyDisk, ALargeTransferTakesConstantMemory) {
   const Data body = disk->getDataAtPath("large")->result().asData();
   EXPECT_EQ(body.view().substr(kSize - 3), "end");
   EXPECT_TRUE(disk->copyPath("/large", folder.path("copy")));
-  if (!kHoldsFreedMemory) {
+  // The address sanitizer holds freed memory back, so that the resident size says nothing under it.
+  if (!kUnderAddressSanitizer) {
     EXPECT_LT(peakResidentBytes() - before, kSize / 4);
   }
 }

@@ -254,7 +254,8 @@ TEST_F(TransactionTest, GetsOneCallbackWhenAnAbortRacesItsEnd) {
   constexpr int kCount = 3000;
   for (int i = 0; i < kCount; ++i) {
     const auto transaction = asynchronous(endingWith({}));
-    for (int spin = 0; spin < i % 40; ++spin) std::this_thread::yield();
+    const auto isWaiting = [&] { return transaction->_request()->currentMark() != kTQMarkStarted; };
+    for (int spin = 0; spin < i % 40 && isWaiting(); ++spin) std::this_thread::yield();
     transaction->abort();
   }
   asynchronous(endingWith({}));

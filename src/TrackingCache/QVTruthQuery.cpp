@@ -16,7 +16,7 @@ constexpr char kIfNoneMatchHeader[] = "If-None-Match";
 constexpr char kGzipCoding[] = "gzip";
 
 constexpr DAVStatusRule kFeed{200, kDAVSuccess};
-constexpr DAVStatusRule kNotModified{304, kDAVSuccess};
+constexpr DAVStatusRule kStillCurrent{304, kDAVSuccess};
 
 std::string entityTagOf(const ResourceVersion& version) {
   return concat("\"<", version.guid.description(), ',', static_cast<std::uint64_t>(version.content.integerValue()), ',',
@@ -39,10 +39,10 @@ std::shared_ptr<QVTruthQuery> QVTruthQuery::create(QVVelloxSession& disk, std::s
   return requestIn<QVTruthQuery>(disk._trackingSession(), path, qualifiers);
 }
 
-bool QVTruthQuery::wasNotModified() const { return httpStatusCode() == kNotModified.status; }
+bool QVTruthQuery::wasNotModified() const { return httpStatusCode() == kStillCurrent.status; }
 
 void QVTruthQuery::finalizeOperation() {
-  if (!mapStatus({kFeed, kNotModified, kForbidden, kNotFound}, kDAVErrorUnexpectedStatus) || wasNotModified()) return;
+  if (!mapStatus({kFeed, kStillCurrent, kForbidden, kNotFound}, kDAVErrorUnexpectedStatus) || wasNotModified()) return;
   std::optional<Array> entries = QVTruthFeed(decodedBody().value_or(Data()).view()).resources();
   if (!entries) return setDAVError(kDAVErrorGeneral);
   _entries = std::move(*entries);

@@ -9,7 +9,8 @@ namespace orvane {
 class QVVelloxSession;
 
 /// Asks for the state of a resource and of those under it. Succeeds with 200, and with 304 when the versions among the
-/// qualifiers are still current; fails by `kReadRules`, and by `kDAVErrorGeneral` when a 200 brings no whole feed.
+/// qualifiers are still current; fails as forbidden or not found, and by `kDAVErrorGeneral` when a 200 brings no whole
+/// feed.
 class QVTruthQuery final : public OrvaneKitDAVRequest {
  public:
   /// "TrackingKeys.h" describes the qualifiers.

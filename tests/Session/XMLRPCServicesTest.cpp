@@ -153,8 +153,8 @@ TEST_F(XMLRPCServices, NoCallTakesAFaultOrABrokenReplyForASuccess) {
       return call.tellsFaultCode ? concat("DAVXMLRPCDomain ", code) : kGeneralFailure;
     };
     const std::pair<Reply, std::string> cases[] = {
-        {faultReply(502), asFault(502)}, {faultReply(0), asFault(0)},   {Reply(200, "<html>"), asFault(-65794)},
-        {Reply(200), kGeneralFailure},   {Reply(304), kGeneralFailure}, {Reply(404, "gone"), "DAVErrorDomain 10"},
+        {faultReply(502), asFault(502)}, {faultReply(0), asFault(0)},       {Reply(200, "<html>"), asFault(-65794)},
+        {Reply(200), kGeneralFailure},   {Reply(304), "DAVErrorDomain 20"}, {Reply(404, "gone"), "DAVErrorDomain 10"},
     };
     bool isSynchronous = true;
     for (const auto& [reply, failure] : cases) {

@@ -37,4 +37,6 @@ CryptoUse::CryptoUse() {
 
 CryptoUse::~CryptoUse() { --useCount; }
 
+bool CryptoUse::isOver() { return isCleanedUp; }
+
 }  // namespace orvane

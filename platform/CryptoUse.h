@@ -14,6 +14,10 @@ class CryptoUse {
 
   CryptoUse(const CryptoUse&) = delete;
   CryptoUse& operator=(const CryptoUse&) = delete;
+
+  /// Whether OpenSSL has been cleaned up. The exiting thread, which cannot be put to sleep, must then start no
+  /// transfer.
+  static bool isOver();
 };
 
 }  // namespace orvane

@@ -104,7 +104,7 @@ void QVSetCommentPropsForResourcesRequest::dispatch() {
 
   Texts userPaths = _paths;
   for (std::string& path : userPaths) path = OrvaneKit_removeUserName(_store->_velloxPathForURI(path));
-  endWithFailedPaths(*this, outcomes.failures(userPaths), std::move(failure));
+  endWithFailedPaths(*this, outcomes.conclude(userPaths), std::move(failure));
 }
 
 }  // namespace orvane

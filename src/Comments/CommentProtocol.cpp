@@ -5,10 +5,13 @@
 #include <OrvaneKit/Support/URLAdditions.h>
 #include <OrvaneKit/webservices/QVXMLRPCHelper.h>
 
+#include "platform/CryptoUse.h"
 #include "platform/Text.h"
 #include "src/Accounts/Configuration.h"
 #include "src/Comments/CommentFaults.h"
 #include "src/ServiceRequests/TransferRequests.h"
+#include "src/Session/XMLRPCCall.h"
+#include "src/Transaction/ErrorTypes.h"
 
 namespace orvane {
 namespace {
@@ -22,13 +25,9 @@ struct Exchange {
   std::optional<Dictionary> reply;  // Only after a success status, and never a fault.
 };
 
-std::optional<Data> documentFor(std::string_view method, const Dictionary& parameters) {
-  return QVXMLRPCHelper::createXMLFrom(parameters, parameters.keys(), method);
-}
-
 /// Runs `post` to its end. A fault becomes the error of its transaction.
 Exchange exchange(const std::shared_ptr<QVDAVPost>& post) {
-  post->setHeader("Content-Type", "text/xml");
+  post->setHeader(OrvaneKitDAVContentTypeHeader, kXMLRPCContentType);
   const auto transaction = QVTransaction::_transactionWithRequest(post, true);
   transaction->_dispatch();
   if (!transaction->_receivedSuccessResponse()) return {transaction};
@@ -60,7 +59,7 @@ QVCommentStore::Endpoint QVCommentStore::_initSessions() {
 
 std::optional<Dictionary> QVCommentStore::call(std::string_view method, const Dictionary& parameters,
                                                Dictionary& handler) {
-  const auto document = documentFor(method, parameters);
+  const auto document = xmlRPCDocument(method, XMLRPCParameters(parameters.begin(), parameters.end()));
   return document ? _makeRequestWithData(*document, handler) : std::nullopt;
 }
 
@@ -94,7 +93,7 @@ std::optional<QVCommentStore::Login> QVCommentStore::loginAfter(std::uint64_t nu
 bool QVCommentStore::_performAuthWithHandler(const Endpoint& endpoint, Dictionary& handler) {
   const auto password = credentials()->password();
   if (!password) return false;
-  const auto document = documentFor("comment.authenticate", {{"username", _userName}, {"password", *password}});
+  const auto document = xmlRPCDocument("comment.authenticate", {{"username", _userName}, {"password", *password}});
   if (!document) return false;
 
   const auto post = QVDAVPost::postRequestWithSession(endpoint.authSession, endpoint.path, document);
@@ -121,7 +120,8 @@ std::string QVCommentStore::_processCookieString(std::string_view setCookie) {
 }
 
 void QVCommentStore::_terminateCommentsSession() noexcept {
-  if (_login.number == 0) return;
+  // A static object may let go of the store so late in the exit of the process that nothing can be sent any more.
+  if (_login.number == 0 || CryptoUse::isOver()) return;
   _terminated = true;
   try {
     Dictionary handler;

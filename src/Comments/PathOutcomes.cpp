@@ -1,8 +1,8 @@
 #include "src/Comments/PathOutcomes.h"
 
 #include <OrvaneKit/Support/QVUtilities.h>
+#include <OrvaneKit/Transaction/QVTransaction.h>
 
-#include "src/Comments/CommentFaults.h"
 #include "src/Transaction/ErrorTypes.h"
 
 namespace orvane {
@@ -31,19 +31,21 @@ void PathOutcomes::fail(std::string path, Dictionary details) {
   _failures.set(std::move(path), std::move(details));
 }
 
-Dictionary PathOutcomes::failures(const std::vector<std::string>& paths) const {
+void PathOutcomes::failUnlessSettled(const std::string& path) {
+  if (!_settled.contains(path)) fail(path, {{kQVErrorType, kQVErrorGeneral}});
+}
+
+Dictionary PathOutcomes::conclude(const std::vector<std::string>& paths) {
   if (_settled.empty()) return {};
-  Dictionary all = _failures;
-  for (const std::string& path : paths) {
-    if (!_settled.contains(path)) all.set(path, Dictionary{{kQVErrorType, kQVErrorGeneral}});
-  }
-  return all;
+  for (const std::string& path : paths) failUnlessSettled(path);
+  return _failures;
 }
 
 void endWithFailedPaths(OrvaneKitTQOperation& operation, Dictionary failures, std::optional<OrvaneKitTQError> error) {
   if (operation.hasEnded()) return;  // It was aborted, and must not come by a result afterwards.
   if (!failures.empty()) {
     operation.setDerivedResult(std::move(failures));
+    operation.setDerivedHttpStatusCode(0);  // The status of one batch would decide the error type of them all.
     error = OrvaneKitTQError(kQVGeneralErrorDomain, kQVErrorSomePathsFailed);
   }
   operation.endOperationWithError(std::move(error));

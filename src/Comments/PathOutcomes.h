@@ -38,10 +38,11 @@ class PathOutcomes {
   /// A failure stands, whatever comes before or after it.
   void succeed(std::string path) { _settled.insert(std::move(path)); }
   void fail(std::string path, Dictionary details);
+  void failUnlessSettled(const std::string& path);
 
   /// The details of each path that has failed. Once any path is settled, those of `paths` that are not count as failed,
   /// since a path without an entry reads as a success.
-  Dictionary failures(const std::vector<std::string>& paths) const;
+  Dictionary conclude(const std::vector<std::string>& paths);
 
  private:
   Set _settled;

@@ -25,6 +25,9 @@ Value indexEntry(const Value& attributes, std::string_view serverPath, std::stri
   return Dictionary{{kQVIndexOptions, std::move(entry.options)}, {kQVIndexProps, std::move(entry.properties)}};
 }
 
+/// An entry that is for the comments alone is left out of the request to the index.
+bool concernsIndex(const Value& entry) { return entry.isNull() || !entry[kQVIndexOptions][kQVIndexParts].isNone(); }
+
 bool concernsComments(const Value& entry) {
   return entry.isNull() || entry[kQVIndexOptions][kQVIndexComments].boolValue();
 }
@@ -38,7 +41,7 @@ void recordResponses(const QVDAVIndex& request, std::vector<std::string>& commen
     if (path.empty()) continue;
 
     const int status = response->statusCode();
-    if (status >= 200 && status <= 299) {
+    if (isSuccessStatus(status)) {
       outcomes.succeed(OrvaneKit_removeUserName(path));
     } else {
       outcomes.fail(OrvaneKit_removeUserName(path),
@@ -84,7 +87,7 @@ void QVIndexRequest::dispatch() {
     if (failure) break;
   }
 
-  Dictionary failures = outcomes.failures(_userPaths);
+  Dictionary failures = outcomes.conclude(_userPaths);
   if (!_isSingular || failures.size() != 1) return endWithFailedPaths(*this, std::move(failures), std::move(failure));
 
   const Value& details = failures.begin()->second;
@@ -114,6 +117,12 @@ std::optional<OrvaneKitTQError> QVIndexRequest::sendBatch(const std::vector<Reso
   if (!transaction->isSuccessful()) return QVUtilities::_deriveErrorFromTransaction(transaction.get(), nullptr);
 
   recordResponses(*request, commentPaths, outcomes);
+  // A 207 vouches only for the resources that it names.
+  if (request->httpStatusCode() == kMultiStatus) {
+    for (const auto& [serverPath, entry] : batch) {
+      if (concernsIndex(entry)) outcomes.failUnlessSettled(OrvaneKit_removeUserName(serverPath));
+    }
+  }
   if (!commentPaths.empty()) sendComments(commentPaths, lockTokens, outcomes);
   return std::nullopt;
 }
@@ -124,11 +133,13 @@ void QVIndexRequest::sendComments(const Texts& serverPaths, const Set& lockToken
   Dictionary handler;
   Value answer = _isUnindexing ? store.unindexCommentsForResourcesAtPaths(serverPaths, lockTokens, handler)
                                : store.indexCommentsForResourcesAtPaths(serverPaths, lockTokens, handler);
+  // The 404 of a call that has failed is about the service's endpoint, and says nothing of the comments.
+  const bool excusesMissingComments = _isUnindexing && !answer.isNone();
   if (answer.isNone()) answer = statusForEach(serverPaths, handler);
 
   for (const auto& [path, code] : failureCodes(answer, serverPaths)) {
     const bool hasNoComments = code == kUnknownResourceCode || errorTypeOfCommentsCode(code) == kQVErrorNotFound;
-    if (_isUnindexing && hasNoComments) continue;
+    if (excusesMissingComments && hasNoComments) continue;
     outcomes.fail(OrvaneKit_removeUserName(path), commentsFailure(code, kLowestFailureStatus));
   }
 }

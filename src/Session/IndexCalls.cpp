@@ -2,6 +2,7 @@
 #include <OrvaneKit/Session/QVVelloxSession.h>
 
 #include "src/Comments/QVIndexRequest.h"
+#include "src/ServiceRequests/RequestMaking.h"
 
 namespace orvane {
 
@@ -28,10 +29,12 @@ QVTransactionRef QVVelloxSession::unindexResourcesAtPaths(const Texts& paths) {
 }
 
 QVVelloxSession::Operation QVVelloxSession::indexRequest(const Dictionary& attributesByPath, bool isSingular) {
-  return std::make_shared<QVIndexRequest>(shared_from_this(), attributesByPath, isSingular);
+  return unlessRefused(
+      [&] { return std::make_shared<QVIndexRequest>(shared_from_this(), attributesByPath, isSingular); });
 }
 
 QVTransactionRef QVVelloxSession::dispatchIndexRequest(Operation request, const Texts& guardedPaths) {
+  if (!request) return nullptr;
   std::vector<GuardedPath> guarded;
   for (const std::string& path : guardedPaths) guarded.push_back({path, _velloxPathForURI(path)});
   if (QVTransactionRef refusal = refusalOfWrite(request, guarded)) return refusal;

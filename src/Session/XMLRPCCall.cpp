@@ -1,12 +1,13 @@
 #include "src/Session/XMLRPCCall.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/webservices/QVXMLRPCHelper.h>
 
+#include "platform/Log.h"
 #include "src/ServiceRequests/TransferRequests.h"
+#include "src/Transaction/ErrorTypes.h"
 
 namespace orvane {
 namespace {
@@ -30,6 +31,26 @@ void requireConfirmation(QVTransaction& transaction, bool (*confirms)(const Valu
 
 bool isTrue(const Value& result) { return result.integerValue() != 0; }
 
+/// The first key, at any depth, whose member the writer would pass over although the key is no directive to it.
+std::optional<std::string> keyThatWouldBeLost(const Dictionary& parameters) {
+  std::vector<const Value*> pending;
+  for (const auto& [name, value] : parameters) pending.push_back(&value);
+  while (!pending.empty()) {
+    const Value& value = *pending.back();
+    pending.pop_back();
+    if (const Array* const elements = value.ifArray()) {
+      for (const Value& element : *elements) pending.push_back(&element);
+    } else if (const Dictionary* const members = value.ifDictionary()) {
+      for (const auto& [key, member] : *members) {
+        if (key == QV_kWSRecordParameterOrder) continue;
+        if (key.empty() || key.starts_with('/')) return key;
+        pending.push_back(&member);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Data> xmlRPCDocument(std::string_view method, const XMLRPCParameters& parameters) {
@@ -39,7 +60,13 @@ std::optional<Data> xmlRPCDocument(std::string_view method, const XMLRPCParamete
     values.set(name, value);
     order.push_back(name);
   }
-  return QVXMLRPCHelper::createXMLFrom(values, order, method);
+  if (const auto key = keyThatWouldBeLost(values)) {
+    logLine("The call ", method, " cannot carry the key '", *key, "', which is empty or starts with a slash");
+    return std::nullopt;
+  }
+  std::optional<Data> document = QVXMLRPCHelper::createXMLFrom(values, order, method);
+  if (!document) logLine("The call ", method, " holds a value that XML cannot carry");
+  return document;
 }
 
 std::optional<Data> authenticatedDocument(const QVCredential& member, std::string_view method,
@@ -86,9 +113,6 @@ void requireSuccessWord(QVTransaction& transaction) {
   requireConfirmation(transaction, [](const Value& result) { return result == "success" || isTrue(result); });
 }
 
-OrvaneKitTQError xmlRPCError(std::int64_t code) {
-  using Limits = std::numeric_limits<int>;
-  return {DAVXMLRPCDomain, static_cast<int>(std::clamp<std::int64_t>(code, Limits::min(), Limits::max()))};
-}
+OrvaneKitTQError xmlRPCError(std::int64_t code) { return {DAVXMLRPCDomain, narrowedCode(code)}; }
 
 }  // namespace orvane

@@ -1,8 +1,14 @@
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
 #include <OrvaneKit/Accounts/QVMemberAccount.h>
 #include <OrvaneKit/Accounts/QVSecondaryUser.h>
+#include <OrvaneKit/platform/Thread.h>
 
 #include "tests/Comments/CommentsFixture.h"
 #include "tests/harness/CapturedLog.h"
+#include "tests/harness/Loopback.h"
 #include "tests/harness/Preferences.h"
 
 namespace orvane::test {
@@ -145,6 +151,7 @@ TEST_F(CommentCalls, WhatCannotBeWrittenFailsUnsent) {
   EXPECT_EQ(disk->publishComment(nameless, "/a")->errorType(), kQVErrorGeneral);
   EXPECT_EQ(disk->publishComment(QVComment("bell \a"), "/a")->errorType(), kQVErrorGeneral);
   EXPECT_EQ(disk->commentPropertiesForResourceAtPath("/\xff")->errorType(), kQVErrorGeneral);
+  EXPECT_EQ(disk->setCommentProperties({{"/mood", "fine"}}, "/a")->errorType(), kQVErrorGeneral);
   EXPECT_EQ(disk->commentIdentifiersSinceChangeTag({}, {"a"}), nullptr);
   account->_setPassword(std::nullopt);
   EXPECT_EQ(disk->changeTagForComments()->errorType(), kQVErrorGeneral);
@@ -185,6 +192,7 @@ TEST_F(CommentCalls, BatchedWritesListEveryPathThatWasNotWritten) {
       {{fine, codes(507), fine}, kQVErrorNone, {}},  // That batch did not send the path.
       {{faultReply(1000)}, kQVErrorNotAuthorized, {}},
       {{fine, faultReply(1000)}, 109, Dictionary{{"/c", general}, {"/d", general}, {"/e", general}}},
+      {{fine, fine, Reply(507)}, 109, Dictionary{{"/e", general}}},
       {{codes(507, "1404"), fine, fine}, 109, Dictionary{{"/a", details(102, 507)}, {"/b", details(104)}}},
       {{codes(1000, Array()), fine, fine}, 109, Dictionary{{"/a", details(101)}, {"/b", general}}},
       {{fine, fine, resultReply(Array())}, 109, Dictionary{{"/e", general}}},
@@ -327,6 +335,37 @@ TEST_F(CommentLogin, AMemberAccountIsReleasedWithItsStoreWhateverTheLogoutMeets)
   const std::weak_ptr<QVMemberAccount> watched = std::exchange(member, nullptr);
   EXPECT_TRUE(watched.expired());
   EXPECT_EQ(methodsCalled().back(), kLogout);
+}
+
+TEST_F(CommentLogin, AThreadThatEndsWithTheLastHoldLogsOut) {
+  logIn();
+  std::thread([last = std::move(disk)]() mutable { Thread::atExit([held = std::move(last)] {}); }).join();
+  EXPECT_THAT(methodsCalled(), ElementsAre(kLogout));
+}
+
+/// Outlives OpenSSL, whose clean-up the fixture's server arranges later than this is made.
+std::shared_ptr<QVCommentStore> lastingStore;
+
+TEST_F(CommentLogin, StaticStoresLogOutAtExitForAsLongAsTheyCan) {
+  // The child runs this test anew, and talks to its parent's server: its own would not survive the exit.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  configure("https");
+  setenv("PARENT_URL", server.url("").c_str(), /*overwrite=*/0);
+  setenv("PARENT_AUTHORITY", std::getenv("SSL_CERT_FILE"), /*overwrite=*/0);
+  const auto exitLoggedIn = [this] {
+    setProxyEnvironment(std::getenv("PARENT_URL"));
+    setenv("SSL_CERT_FILE", std::getenv("PARENT_AUTHORITY"), /*overwrite=*/1);
+    lastingStore = QVCommentStore::create(account);
+    static const auto briefStore = QVCommentStore::create(account);
+    Dictionary handler;
+    for (const auto& store : {lastingStore, briefStore}) {
+      store->changeTagForCommentsWithApplicationIdentifier("TEST", handler);
+    }
+    std::filesystem::remove_all(std::getenv("HOME"));
+    std::exit(0);
+  };
+  EXPECT_EXIT(exitLoggedIn(), ::testing::ExitedWithCode(0), "");
+  EXPECT_THAT(methodsCalled(), ElementsAre(kLogin, kChangeTag, kLogin, kChangeTag, kLogout));
 }
 
 TEST(CommentLog, ShowsNoPasswordAndNoCookie) {

@@ -20,12 +20,11 @@ inline const Route kIndexRoute{"POST", "/alice/", "search.example"};
 
 inline std::string methodOf(const Request& request) { return callIn(request).front().asString(); }
 
-/// A struct whose members are named by the paths of Alice's resources. The writer leaves out names that begin with "/".
+/// A struct whose members are named by the paths of Alice's resources.
 inline Reply replyByPath(const Dictionary& valuesByName) {
   Dictionary members;
-  for (const auto& [name, value] : valuesByName) members.set("alice/" + name, value);
-  const auto document = QV_WSProtocolHandlerCopyReplyDocument(xmlRPCHandler(), {}, members);
-  return Reply::xml(200, replaceAll(document->view(), "<name>alice/", "<name>/alice/"));
+  for (const auto& [name, value] : valuesByName) members.set("~/alice/" + name, value);
+  return resultReply(members);
 }
 
 /// The details of a failed path.

@@ -1,6 +1,5 @@
 #include <OrvaneKit/Comments/IndexKeys.h>
 #include <OrvaneKit/DAVRequest/DAVConstants.h>
-#include <OrvaneKit/platform/Exception.h>
 
 #include "src/Comments/QVIndexUtilities.h"
 #include "tests/Comments/CommentsFixture.h"
@@ -122,6 +121,12 @@ TEST_F(Index, BatchesListEveryPathThatHasFailed) {
        "QVGeneralErrorDomain 109",
        Dictionary{{"/a", general}, {"/b", details(104)}}},
       {true, {both, last}, {unknown, fine}, ""},
+      {true, {both, last}, {fine, Reply(404)}, "QVGeneralErrorDomain 109", Dictionary{{"/c", details(104, 404)}}},
+      {true,
+       {statuses({}), statuses({})},
+       {fine, fine},
+       "QVGeneralErrorDomain 109",
+       Dictionary{{"/a", general}, {"/b", general}, {"/c", general}}},
       {true,
        {both, last},
        {Reply(503), faultReply(7)},
@@ -154,10 +159,20 @@ TEST_F(Index, OnePathFailsWithItsOwnErrorAndStatus) {
   EXPECT_EQ(transaction->result(), Value());
 }
 
+TEST_F(Index, AMultiStatusMustNameWhatItWasAskedAbout) {
+  for (const Reply& silent : {statuses({}), statuses({{"other", 200}})}) {
+    server.enqueue(kIndexRoute, silent);
+    EXPECT_EQ(failureOf(*disk->indexResourceAtPath("a")), "QVGeneralErrorDomain 100");
+  }
+  server.enqueue(kIndexRoute, statuses({}));
+  const Dictionary commentsAlone{{kQVIndexMeta, false}, {kQVIndexContent, false}, {kQVIndexComments, true}};
+  EXPECT_EQ(failureOf(*disk->indexResourceAtPath("a", commentsAlone)), "");
+  EXPECT_EQ(methodsCalled().back(), "comment.indexComments");
+}
+
 TEST_F(Index, AMistakeInALaterBatchKeepsTheEarlierOnesFromBeingSent) {
   for (const Dictionary& mistake : {Dictionary{{"a><b:remove/><b:a", "x"}}, Dictionary{{kQVTitle, "bell \a"}}}) {
-    EXPECT_THROW(disk->indexResourcesAtPathsWithAttributes({{"a", Null()}, {"b", Null()}, {"c", mistake}}),
-                 InvalidArgumentException);
+    EXPECT_FALSE(disk->indexResourcesAtPathsWithAttributes({{"a", Null()}, {"b", Null()}, {"c", mistake}}));
   }
   EXPECT_THAT(server.requests(), IsEmpty());
 }

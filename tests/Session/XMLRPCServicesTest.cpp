@@ -219,6 +219,8 @@ TEST_F(XMLRPCServices, ACallThatCannotBeWrittenSendsNothing) {
   EXPECT_FALSE(disk->pinsForResourcesAtPaths({}));
   EXPECT_FALSE(disk->_sendReportingInfo({}));
   EXPECT_FALSE(disk->setProcessingInstructions({{"note", "\xff"}}, "/a"));
+  EXPECT_FALSE(disk->createPinForResourceAtPath("/a", Dictionary{{"albums", Array{Dictionary{{"/trip", 1}}}}}));
+  EXPECT_THAT(log.text(), HasSubstr("'/trip'"));
 
   disk->_setDoNormalizePaths(false);
   EXPECT_FALSE(disk->createPinForResourceAtPath("", kInfo));

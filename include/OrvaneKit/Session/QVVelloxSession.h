@@ -338,7 +338,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   //
   // The first of these calls logs in to the comments service. The last to let go of the session, its transactions and
   // the attachments that they brought logs out, and blocks while it does. They are dispatched even when auto-dispatch
-  // is off. A change carries the token of the lock that the process holds on the resource.
+  // is off. A change carries the token of the lock that the process holds on the resource. A call fails unsent, and
+  // logs why, for a text that XML cannot carry and for a property whose key is empty or starts with "/".
 
   /// The result is an array of shared `QVComment`s: all of the resource's, or those with the identifiers.
   ///
@@ -382,8 +383,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   // A call for one path fails with that path's error type. One for many sends them in batches; when only some succeed,
   // it fails with `kQVErrorSomePathsFailed`, and the result holds the details of the others.
 
-  /// Add resources to the index, with the attributes of "IndexKeys.h". Both throw `InvalidArgumentException`, and send
-  /// nothing, for a key that is no XML name and for a text that XML cannot carry.
+  /// Add resources to the index, with the attributes of "IndexKeys.h". Both are null, log the reason and send
+  /// nothing for a key that is no XML name and for a text that XML cannot carry.
   ///
   ///     disk->indexResourceAtPath("/Web/Sites/trip.html", {{kQVTitle, "Our trip"}, {kQVIndexComments, true}});
   QVTransactionRef indexResourceAtPath(std::string_view path, const Dictionary& attributes = {});
@@ -401,8 +402,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   //
   // "ServiceKeys.h" describes their dictionaries. These calls are dispatched at once, without the check of the
   // credentials. A fault, an unreadable reply and an empty one all fail the transaction. A call is null when it lacks
-  // something that it must send (the member's password, a PIN, an info), when a text holds what XML cannot carry, and
-  // when its endpoint has no host. Those for PINs, reports and account details may block for `QVConfig` in either mode.
+  // something that it must send (the member's password, a PIN, an info), when a text holds what XML cannot carry or a
+  // dictionary a key that is empty or starts with "/", and when its endpoint has no host. Those for PINs, reports and
+  // account details may block for `QVConfig` in either mode.
 
   /// The result of both is a PIN record. Resetting a PIN puts a new one in its place.
   QVTransactionRef createPinForResourceAtPath(std::string_view path, const std::optional<Dictionary>& info);

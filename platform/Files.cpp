@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/mman.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/Path.h"
+#include "platform/ScopeExit.h"
 #include "platform/SystemCall.h"
 #include "platform/Text.h"
 
@@ -38,6 +40,8 @@ std::string temporaryNameTemplate(std::string_view folder, std::string_view pref
   if (holdsZeroByte(path)) throwSystemError(path, EINVAL);
   return path;
 }
+
+std::string unfinishedPrefixFor(std::string_view path) { return concat('.', lastPathComponent(path), ".unfinished-"); }
 
 /// The XDG Base Directory rules have a value that is not an absolute path ignored.
 std::string userFolder(const char* variable, std::string_view pathInHome) {
@@ -96,7 +100,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 void writeFileAtomically(const std::string& path, const std::function<void(FileHandle&)>& writeContents) {
-  TemporaryFile file = createTemporaryFile(removingLastPathComponent(path), ".orvanekit-");
+  TemporaryFile file = createTemporaryFile(removingLastPathComponent(path), unfinishedPrefixFor(path));
   try {
     writeContents(file.handle);
     file.handle.sync();
@@ -107,6 +111,16 @@ void writeFileAtomically(const std::string& path, const std::function<void(FileH
     throw;
   }
   syncFolderOf(path);
+}
+
+void removeUnfinishedWrites(const std::string& path) {
+  DIR* const folder = opendir(appendingPathComponent(removingLastPathComponent(path), ".").c_str());
+  if (!folder) return;
+  const ScopeExit closeFolder([&] { closedir(folder); });
+  const std::string prefix = unfinishedPrefixFor(path);
+  while (const dirent* const entry = readdir(folder)) {
+    if (std::string_view(entry->d_name).starts_with(prefix)) unlinkat(dirfd(folder), entry->d_name, 0);
+  }
 }
 
 void syncFolderOf(const std::string& path) {

@@ -43,6 +43,10 @@ Data mapFile(const std::string& path);
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 void writeFileAtomically(const std::string& path, const std::function<void(FileHandle&)>& writeContents);
 
+/// Removes what processes left behind that died in `writeFileAtomically` for `path`, as far as it can. The caller keeps
+/// other writers of `path` out. Never throws.
+void removeUnfinishedWrites(const std::string& path);
+
 /// Returns once the name `path`, as its folder lists it, has reached the disk.
 void syncFolderOf(const std::string& path);
 

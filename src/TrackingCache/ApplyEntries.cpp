@@ -88,14 +88,19 @@ bool applyEntries(const std::vector<TruthEntry>& entries, bool createChangeRecei
   bool isWhole = true;
   for (const TruthEntry* entry : inOrderOfApplication(entries)) isWhole = applier.apply(*entry) && isWhole;
   std::move(applier).removeReplacedResources(removals);
-  if (!isWhole) return false;
 
   TextSet seen(entries.size());
   for (const TruthEntry& entry : entries) seen.insert(entry.guid);
   for (const std::string& path : completePaths) {
-    if (QVTrackingResource* top = root.resourceWithPath(path)) deleteResourcesWithGUIDsNotInSet(*top, seen, removals);
+    QVTrackingResource* top = root.resourceWithPath(path);
+    if (!top) continue;
+    if (isWhole) {
+      deleteResourcesWithGUIDsNotInSet(*top, seen, removals);
+    } else {
+      top->markIncomplete();
+    }
   }
-  return true;
+  return isWhole;
 }
 
 }  // namespace orvane

@@ -9,8 +9,12 @@
 namespace orvane {
 
 struct QVChangesRequest::Answers {
-  /// The tracked paths under which whatever the entries do not name is gone.
+  /// The tracked paths under which whatever the entries do not name is gone: those with a feed, and those not found.
   Set completePaths;
+
+  /// Without a feed nothing is deleted. A host that is not the tracking service finds no path at all, and an
+  /// application that took its word might delete its own copies.
+  bool hasFeed = false;
 
   /// A feed shows that its path exists, but need not have an entry for it. So what the store knows of these paths goes
   /// in front of the entries, where any word of the server's holds over it.
@@ -40,7 +44,8 @@ void QVChangesRequest::refresh() {
     if (!ask(path, answers)) return;
   }
   answers.entries.insert(answers.entries.begin(), answers.survivors.begin(), answers.survivors.end());
-  _changes = _trackingCache->refreshPaths(answers.completePaths, answers.entries);
+  _changes = answers.hasFeed ? _trackingCache->refreshPaths(answers.completePaths, answers.entries)
+                             : _trackingCache->changesForTrackedPaths();
   if (!paths.empty()) setHttpStatusCode(200);
 }
 
@@ -54,8 +59,8 @@ bool QVChangesRequest::ask(const std::string& path, Answers& answers) {
   query->syncFor(*this);
   if (hasEnded() || abortIfRequested()) return false;
 
-  const bool isGone = query->httpStatusCode() == kNotFound.status;
-  if (query->error() && !isGone) {
+  const bool isNotFound = query->httpStatusCode() == kNotFound.status;
+  if (query->error() && !isNotFound) {
     setHttpStatusCode(query->httpStatusCode());
     setError(query->error());
     return false;
@@ -63,7 +68,10 @@ bool QVChangesRequest::ask(const std::string& path, Answers& answers) {
   if (query->wasNotModified()) return true;
 
   answers.completePaths.insert(path);
-  if (known && !isGone) answers.survivors.emplace_back(*known);
+  if (isNotFound) return true;
+
+  answers.hasFeed = true;
+  if (known) answers.survivors.emplace_back(*known);
   answers.entries.insert(answers.entries.end(), query->result().begin(), query->result().end());
   return true;
 }

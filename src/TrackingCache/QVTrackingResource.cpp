@@ -45,6 +45,12 @@ const std::string& QVTrackingResource::parentGuid() const {
   return _parent && !_parent->_guid.empty() ? _parent->_guid : _previousParentGuid;
 }
 
+void QVTrackingResource::markIncomplete() {
+  for (QVTrackingResource* each = this; each; each = each->_parent) {
+    if (each->isCollection()) each->_contentVersion = kUnknownVersion;
+  }
+}
+
 std::unique_ptr<QVTrackingResource> QVTrackingResource::detach() {
   _previousPath = path();
   _previousParentGuid = _parent->_guid;

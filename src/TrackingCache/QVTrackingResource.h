@@ -91,6 +91,10 @@ class QVTrackingResource {
   /// Null when the node, or a collection above it, is out of the tree.
   const QVTrackingResource* root() const;
 
+  /// Notes that the mirror under this node may not be what the versions of the collections at and above it stand for.
+  /// They lose their content versions until an entry brings new ones, so that no query is answered "not modified".
+  void markIncomplete();
+
   /// Takes the node from its parent, and notes where it was.
   std::unique_ptr<QVTrackingResource> detach();
 
@@ -138,6 +142,8 @@ class QVTrackingResource {
 
  private:
   friend class QVTrackingCollection;
+
+  static constexpr std::int64_t kUnknownVersion = -1;
 
   void leaveChain();
   const std::string& parentGuid() const;

@@ -90,7 +90,7 @@ Dictionary QVTrackingResource::info() const {
   return {{kNameKey, textOr(_name, kAbsentText)},
           {kQVLocation, path()},
           {kQVGuid, _guid},
-          {kQVContentVersion, _contentVersion},
+          {kQVContentVersion, isCollection() && _contentVersion == kUnknownVersion ? Value() : Value(_contentVersion)},
           {kQVPropertiesVersion, _propertiesVersion},
           {kQVProperties, properties()},
           {kQVIsCollection, isCollection()}};

@@ -28,6 +28,7 @@ bool TrackingStore::removeHistory(std::string_view path) {
 void TrackingStore::forget(QVTrackingResource& resource) {
   for (QVTrackingResource* moved : movedResourcesOf(resource)) moved->_deleteProxy();
   if (resource.parent()) {
+    resource.markIncomplete();
     resource.parent()->deleteResource(resource);
   } else {
     root = std::make_unique<QVTrackingCollection>();

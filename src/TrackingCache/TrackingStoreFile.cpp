@@ -77,14 +77,17 @@ TrackingStoreFile::Stamp TrackingStoreFile::stampOnDisk() const {
 
 TrackingStoreFile::Stamp TrackingStoreFile::save(const TrackingStore& store) const {
   const Data archive = archiveStore(store);
+  removeUnfinishedWrites(_path);
   attempt("Cannot write the tracking store", __func__, __LINE__, [&] { writeFileAtomically(_path, archive.view()); });
   return stampOf(archive.view());
 }
 
 void TrackingStoreFile::saveDump(const TrackingStore& store) const {
+  const std::string path = _path + ".strings";
+  removeUnfinishedWrites(path);
   try {
     // Several times the size of the store, so it is never in memory whole.
-    writeFileAtomically(_path + ".strings", [&](FileHandle& file) {
+    writeFileAtomically(path, [&](FileHandle& file) {
       const auto write = [&](std::string_view text) {
         file.write(encodeText(text, Encoding::utf16LittleEndian, '?').value());
       };

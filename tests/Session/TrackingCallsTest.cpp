@@ -114,7 +114,7 @@ TEST_F(Tracking, OnlyWhatIsGoneIsReportedAsRemoved) {
     std::vector<std::string> expected;
   } cases[] = {
       {Reply(304), {}},
-      {Reply(404), {"-D /Documents/"}},
+      {Reply(404), {}},
       {feedReply(""), {"-a /Documents/a"}},
       {feedReply("<id>D</id>" + feedEntry("a", "/Documents/a", 2)), {"a /Documents/a"}},
       {feedReply(feedEntry("E", "/Documents/")), {"E /Documents/", "-D /Documents/"}},
@@ -127,6 +127,36 @@ TEST_F(Tracking, OnlyWhatIsGoneIsReportedAsRemoved) {
     server.enqueue(kDocuments, documents);
     EXPECT_EQ(summaryOf(changes()), expected);
   }
+}
+
+TEST_F(Tracking, APathThatIsNotFoundIsGoneOnlyWhenTheServiceListsAnother) {
+  catchUp();
+  server.on(kDocuments, Reply(404));
+  server.enqueue(kPictures, Reply(404));
+  EXPECT_THAT(changes(), IsEmpty());
+
+  server.enqueue(kPictures, feedReply(feedEntry("P", "/Pictures/") + feedEntry("p", "/Pictures/p", 2)));
+  EXPECT_THAT(summaryOf(changes()), ElementsAre("p /Pictures/p", "-D /Documents/"));
+}
+
+TEST_F(Tracking, AnIncompleteMirrorIsNeverTakenForCurrent) {
+  catchUp();
+  const std::string entries = feedEntry("D", "/Documents/", 2) + feedEntry("b", "/Documents/sub/b");
+  server.on(kPictures, Reply(304));
+  server.on(kDocuments, [entries](const Request& request) {
+    return request.header("If-None-Match") == "\"<D,2,1>\"" ? Reply(304) : feedReply(entries);
+  });
+  server.enqueue(kDocuments, feedReply(entries + "<entry/>"));
+  acknowledge(changes());
+  const Array late = changes();
+  EXPECT_THAT(summaryOf(late), ElementsAre("-a /Documents/a"));
+  acknowledge(late);
+
+  disk->resetLocalHistoryForTrackedPaths({"/Documents/sub/b"});
+  EXPECT_THAT(summaryOf(changes()), ElementsAre("b /Documents/sub/b"));
+  EXPECT_EQ(server.lastRequest(kDocuments).header("If-None-Match"), std::nullopt);
+  changes();
+  EXPECT_EQ(server.lastRequest(kDocuments).header("If-None-Match"), "\"<D,2,1>\"");
 }
 
 TEST_F(Tracking, AFailedQueryFailsTheRefreshAndLeavesTheStore) {
@@ -296,6 +326,16 @@ TEST_F(Guard, StandsInFrontOfEveryGuardedCall) {
   expectOfEveryCall("/Documents/b", kSent);
   acknowledge(disk->_trackingStore()->changesForTrackedPaths());
   expectOfEveryCall("/Documents/a", kSent);
+}
+
+TEST_F(Guard, JudgesAPathByWhereItLeadsAndLeavesAncestorsAlone) {
+  disk->setTrackedPaths({"/Web/Sites"});
+  disk->_trackingStore()->applyChanges({entry("a", "/Web/Sites/a")}, true, false);
+  disk->_setLockToken("token", "/alice", 300);
+  for (const char* path : {"/Web/./Sites//a", "/free/../Web/Sites/a", "/Web/Sites/b/.."}) {
+    expectOfEveryCall(path, kQVErrorUnacknowledgedChanges);
+  }
+  for (const char* path : {"/Web", "/Web/Sites/../a"}) expectOfEveryCall(path, kSent);
 }
 
 TEST_F(Guard, ARefusalReachesTheDelegate) {

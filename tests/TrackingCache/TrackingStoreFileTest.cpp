@@ -27,7 +27,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::ThrowsMessage;
 
-/// Runs `work` in a copy of this process, which exits with 0 unless that throws.
+/// Runs `work` in a copy of this process, which exits with 0 unless that throws or fails the test.
 pid_t inChild(const std::function<void()>& work) {
   if (const pid_t child = fork(); child != 0) return child;
   try {
@@ -35,7 +35,7 @@ pid_t inChild(const std::function<void()>& work) {
   } catch (...) {
     _exit(1);
   }
-  _exit(0);
+  _exit(testing::Test::HasFailure() ? 1 : 0);
 }
 
 int statusOf(pid_t child) {
@@ -205,6 +205,7 @@ TEST_F(TrackingStoreFileTest, AKilledWriterLeavesAWholeStoreAndAFreeLock) {
   };
   cache.applyChanges(feed(0), false, true);
   const std::uint64_t size = fileStatus(path)->size;
+  const std::vector<std::string> files = enumerateTree(folder.path());
 
   // The writer dies at that byte: within the store, or, once that is in place, within the larger dump.
   int version = 0;
@@ -220,6 +221,9 @@ TEST_F(TrackingStoreFileTest, AKilledWriterLeavesAWholeStoreAndAFreeLock) {
     for (const Value& each : feed(version)) {
       EXPECT_EQ(Value(cache.infoForResourceAtPath(each[kQVLocation].asString()))[kQVContentVersion], Value(version));
     }
+    EXPECT_NE(enumerateTree(folder.path()), files);
+    cache.changesForTrackedPaths();
+    EXPECT_EQ(enumerateTree(folder.path()), files) << "the next write clears away what the dead one left";
   }
 }
 

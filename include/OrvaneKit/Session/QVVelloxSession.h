@@ -307,7 +307,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
 
   /// Asks the server about every tracked path. The result is an array with a record for each change that has not been
   /// acknowledged, the caller's own too; "TrackingKeys.h" describes them. At first every resource counts as changed.
-  /// What was known under a path that the server no longer has counts as removed. A failure leaves the store as it was.
+  /// A path that the server does not find is passed over: what was known under it counts as removed only when the same
+  /// call gets a listing of another. A failure leaves the store as it was.
   QVTransactionRef changesForTrackedPaths();
 
   /// Answers 0, or -1 when a receipt is unknown, as it is once its resource has changed again. The others count even

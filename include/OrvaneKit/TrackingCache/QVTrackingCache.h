@@ -60,6 +60,7 @@ class ORVANE_EXPORT QVTrackingCache {
   bool unacknowledgedChangesFoundForResourceAtPath(std::string_view path) const;
 
   /// The resource's "name", location, GUID, versions, properties and kind; none when no GUID is known at `path`.
+  /// A collection has no content version while its mirror is incomplete, after a skipped entry or forgotten history.
   std::optional<Dictionary> infoForResourceAtPath(std::string_view path) const;
 
   /// Forgets the resources and changes at and under `paths`, by default the tracked ones. Answers 0, or -1 when there

@@ -13,7 +13,7 @@ class CredentialsReference {
  public:
   using Credentials = std::shared_ptr<QVCredential>;
 
-  explicit CredentialsReference(Credentials credentials) : _hold({std::move(credentials)}) {}
+  explicit CredentialsReference(Credentials credentials) : _hold({std::move(credentials), {}}) {}
 
   Credentials get() const {
     const Hold hold = _hold.get();
@@ -21,7 +21,7 @@ class CredentialsReference {
     return preferred ? preferred : hold.kept;
   }
 
-  void set(Credentials credentials) { _hold.set({std::move(credentials)}); }
+  void set(Credentials credentials) { _hold.set({std::move(credentials), {}}); }
 
   /// Stops keeping the credentials alive. Once they are gone, `standIn` serves.
   void release(Credentials standIn) { _hold.set({.kept = std::move(standIn), .preferred = get()}); }

@@ -96,7 +96,7 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
   std::optional<std::string> contentType() const { return _contentType.get(); }
   void setContentType(std::optional<std::string> type) { _contentType.set(std::move(type)); }
 
-  /// A `QVFileData` is read from its file while it is sent; when that file has shrunk, the request fails.
+  /// A `QVFileData` is read from its file while it is sent; when that has changed its size, the request fails.
   std::optional<Data> requestBodyData() const { return _requestBodyData.get(); }
   void setRequestBodyWithData(std::optional<Data> data) { _requestBodyData.set(std::move(data)); }
 

@@ -3,7 +3,7 @@
 #include <OrvaneKit/Accounts/QVAccount.h>
 #include <OrvaneKit/Accounts/QVSecondaryUser.h>
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using testing::MatchesRegex;
@@ -15,7 +15,8 @@ TEST(Account, NeedsANameAndAnIdentifierOfFourCharacters) {
   EXPECT_NE(QVIdentityStore::create("alice", std::nullopt, "", "DÉMO"), nullptr);
 
   EXPECT_EQ(QVAccount::accountWithName("alice", {}, "DEMO")->principalID(), "/_principals/alice");
-  EXPECT_EQ(QVSecondaryUser::secondaryUserWithName("bob", {}, "alice", "DEMO")->principalID(), "/_principals/bob@alice");
+  EXPECT_EQ(QVSecondaryUser::secondaryUserWithName("bob", {}, "alice", "DEMO")->principalID(),
+            "/_principals/bob@alice");
 }
 
 TEST(Account, KeepsItsDiskWhenTheNewOneMakesNoURL) {
@@ -38,4 +39,4 @@ TEST(Account, UserAgentNamesTheApplication) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -8,7 +8,7 @@
 
 #include "platform/Text.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using testing::ElementsAre;
@@ -242,4 +242,4 @@ TEST(SimulatedExchangeTest, RequestsAreAnsweredFromMemory) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -10,10 +10,9 @@
 #include "tests/harness/ApacheServer.h"
 #include "tests/harness/ScriptedServer.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
-using test::Reply;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -56,7 +55,7 @@ struct Methods : testing::Test {
   std::shared_ptr<OrvaneKitDAVSession> session = OrvaneKitDAVSession::sessionWithURL(url("/"));
 };
 
-using MethodsOnApache = Methods<test::ApacheServer>;
+using MethodsOnApache = Methods<ApacheServer>;
 
 TEST_F(MethodsOnApache, StoreFetchAndDelete) {
   const std::string path = "/alice/new folder/a&b ?%é.txt";
@@ -147,7 +146,7 @@ TEST_F(MethodsOnApache, SetFindAndRemoveProperties) {
   EXPECT_TRUE(propFindResponses(*sent(propFindRequestWithURL(url(path), "0"))).at(0)->creationDate());
 }
 
-using ScriptedMethods = Methods<test::ScriptedServer>;
+using ScriptedMethods = Methods<ScriptedServer>;
 
 std::string multiStatus(std::string_view responses) {
   return concat("<multistatus xmlns='DAV:'>\n", responses, "\n</multistatus>");
@@ -210,7 +209,7 @@ TEST_F(ScriptedMethods, GoToTheirURLAndJudgeTheStatus) {
 
 TEST_F(ScriptedMethods, TakeNoBrokenMultiStatusForAnEmptyOne) {
   const std::string whole = multiStatus(response("/d/") + response("/d/a"));
-  const test::HeaderList tooLong{{"Content-Length", "9999"}, {"Connection", "close"}};
+  const HeaderList tooLong{{"Content-Length", "9999"}, {"Connection", "close"}};
   const struct {
     Reply reply;
     int listing, infos, makePath;
@@ -359,4 +358,4 @@ TEST(RemoveUserName, DropsTheFirstOfSeveralSegments) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

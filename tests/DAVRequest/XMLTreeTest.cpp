@@ -6,7 +6,7 @@
 #include "tests/harness/Preferences.h"
 #include "tests/harness/Repeated.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using testing::ElementsAre;
@@ -129,4 +129,4 @@ TEST(ServiceHosts, ComeFromThePreferences) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -6,7 +6,7 @@
 #include <OrvaneKit/platform/Exception.h>
 #include <OrvaneKit/platform/RunLoop.h>
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 TEST(InterThreadMessaging, DeliversInOrderWhenTheReceiverRunsItsLoop) {
@@ -47,4 +47,4 @@ TEST(InterThreadMessaging, RefusesAThreadThatIsUnpreparedOrGoneAndReleasesItsMes
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -4,7 +4,7 @@
 #include <OrvaneKit/Support/StringAdditions.h>
 #include <OrvaneKit/Support/URLAdditions.h>
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using namespace std::string_literals;
@@ -91,4 +91,4 @@ TEST(CollectionAdditions, SearchesAndCompares) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

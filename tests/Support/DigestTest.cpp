@@ -8,7 +8,7 @@
 #include "platform/Text.h"
 #include "tests/harness/Repeated.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 std::string bytesOf(const QV_MD5Digest& digest) { return {digest.begin(), digest.end()}; }
@@ -70,4 +70,4 @@ TEST(SourceID, IsTheDigestOfLoginNameAndHardwareAddress) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

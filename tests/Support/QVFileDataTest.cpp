@@ -5,7 +5,7 @@
 
 #include "tests/harness/TemporaryFolder.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 TEST(QVFileData, IsRefusedForWhatIsNoRegularFile) {
@@ -47,4 +47,4 @@ TEST(QVFileData, TellsAnEmptyFileFromOneThatHasGone) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

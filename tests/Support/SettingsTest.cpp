@@ -4,7 +4,7 @@
 
 #include "tests/harness/Preferences.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 struct SettingsCase {
@@ -51,4 +51,4 @@ TEST_P(Settings, AreReadOnceFromThePreferences) {
 INSTANTIATE_TEST_SUITE_P(Each, Settings, testing::ValuesIn(settingsCases()));
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -5,7 +5,7 @@
 
 #include "src/Support/ThreadSafeMutableDictionary.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using Table = ThreadSafeMutableDictionary<std::shared_ptr<int>>;
@@ -53,4 +53,4 @@ TEST(ThreadSafeMutableDictionary, ServesSeveralThreadsAtOnce) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -6,7 +6,7 @@
 #include "tests/harness/Repeated.h"
 #include "tests/harness/TemporaryFolder.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 TEST(Utilities, SplitsPrincipalIdentifiers) {
@@ -34,8 +34,9 @@ TEST(Utilities, DecodesReferencesOnceAndLeavesTheRest) {
   };
   for (const auto& [text, decoded] : cases) EXPECT_EQ(QVUtilities::_decodeCharacterEntitiesInString(text), decoded);
 
-  for (const std::string& text : {std::string("&amp; &EACUTE; &#; &#x; &#1a; &#-1; &#55357; &#1114112; &#99999999999; &#65"),
-                                  repeated("&#", 500'000)}) {
+  for (const std::string& text :
+       {std::string("&amp; &EACUTE; &#; &#x; &#1a; &#-1; &#55357; &#1114112; &#99999999999; &#65"),
+        repeated("&#", 500'000)}) {
     EXPECT_EQ(QVUtilities::_decodeCharacterEntitiesInString(text), text);
   }
 }
@@ -68,4 +69,4 @@ TEST(Utilities, CreatesFoldersUnlessAFileIsInTheWay) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -5,7 +5,7 @@
 #include <OrvaneKit/async/OrvaneKitTQAddress.h>
 #include <OrvaneKit/platform/FileHandle.h>
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using Address = OrvaneKitTQAddress;
@@ -62,4 +62,4 @@ TEST(Address, NamesBothEndsOfASocket) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

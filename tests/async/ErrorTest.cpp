@@ -6,7 +6,7 @@
 
 #include "tests/harness/CapturedLog.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 TEST(Error, DescribesItself) {
@@ -57,4 +57,4 @@ TEST(Error, SurvivesBothKindsOfArchive) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

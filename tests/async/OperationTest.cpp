@@ -15,7 +15,7 @@
 #include "tests/harness/CapturedLog.h"
 #include "tests/harness/Preferences.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -394,4 +394,4 @@ TEST(OperationStress, EachEndsOnceWhileThreadsQueueAbortAndReadmit) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

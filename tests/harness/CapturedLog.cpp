@@ -8,7 +8,7 @@
 
 #include "platform/Log.h"
 
-namespace orvane {
+namespace orvane::test {
 
 CapturedLog::CapturedLog()
     : _original(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)), _capture(memfd_create("log", MFD_CLOEXEC)) {
@@ -31,4 +31,4 @@ std::string CapturedLog::text() const {
   return text;
 }
 
-}  // namespace orvane
+}  // namespace orvane::test

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace orvane {
+namespace orvane::test {
 
 /// Takes over the standard error stream for as long as it lives. A test that has failed by then still shows the text.
 class CapturedLog {
@@ -20,4 +20,4 @@ class CapturedLog {
   int _capture;
 };
 
-}  // namespace orvane
+}  // namespace orvane::test

@@ -6,7 +6,7 @@
 #include "platform/Preferences.h"
 #include "platform/PropertyList.h"
 
-namespace orvane {
+namespace orvane::test {
 
 /// Replaces the preferences file in the test's home. Most of it is read once, so call this before using the library.
 inline void writePreferences(const Dictionary& preferences) {
@@ -15,4 +15,4 @@ inline void writePreferences(const Dictionary& preferences) {
   std::ofstream(path) << writeXMLPropertyList(preferences).value();
 }
 
-}  // namespace orvane
+}  // namespace orvane::test

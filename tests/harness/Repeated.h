@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvane {
+namespace orvane::test {
 
 /// `count` copies of `piece` in a row, for inputs that are absurdly long or deep.
 inline std::string repeated(std::string_view piece, std::size_t count) {
@@ -12,4 +12,4 @@ inline std::string repeated(std::string_view piece, std::size_t count) {
   return text;
 }
 
-}  // namespace orvane
+}  // namespace orvane::test

@@ -6,7 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Path.h"
 
-namespace orvane {
+namespace orvane::test {
 
 /// A new private folder that is removed, with all that it holds, at the end of the scope.
 class TemporaryFolder {
@@ -36,4 +36,4 @@ class TemporaryFolder {
   const std::string _path;
 };
 
-}  // namespace orvane
+}  // namespace orvane::test

@@ -8,7 +8,7 @@
 #include "platform/Text.h"
 #include "tests/harness/Repeated.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using namespace std::string_literals;
@@ -114,4 +114,4 @@ TEST(SequentialArchive, ChecksTheTypesBothWays) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

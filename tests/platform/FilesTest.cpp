@@ -9,7 +9,7 @@
 #include "platform/Path.h"
 #include "tests/harness/TemporaryFolder.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -209,4 +209,4 @@ TEST_F(FileTrees, AreRemovedWithoutFollowingLinks) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -12,7 +12,7 @@
 #include "platform/UUID.h"
 #include "tests/harness/TemporaryFolder.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using namespace std::string_literals;
@@ -145,4 +145,4 @@ TEST(UUID, NeverRepeatsEvenInAForkedChild) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

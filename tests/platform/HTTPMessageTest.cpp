@@ -13,7 +13,7 @@
 #include "platform/ProxySettings.h"
 #include "platform/Text.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using namespace testing;
@@ -121,4 +121,4 @@ TEST(ProxySettingsTest, AreReadOnceAndAgainOnRequest) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

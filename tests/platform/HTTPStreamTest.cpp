@@ -17,10 +17,9 @@
 #include "platform/Text.h"
 #include "tests/harness/ScriptedServer.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
-using namespace test;
 using namespace testing;
 using Domain = HTTPStreamError::Domain;
 using Event = HTTPStream::Event;
@@ -362,4 +361,4 @@ TEST_F(HTTPStreamTest, TheProcessMayEndDuringHandshakes) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -10,7 +10,7 @@
 #include "tests/harness/Preferences.h"
 #include "tests/harness/Repeated.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using testing::HasSubstr;
@@ -152,4 +152,4 @@ TEST(Preferences, AreKeptUntilSynchronizedAndLoggedWhenMalformed) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

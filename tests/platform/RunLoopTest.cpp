@@ -6,7 +6,7 @@
 
 #include <OrvaneKit/platform/RunLoop.h>
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -126,4 +126,4 @@ TEST_F(RunLoopTest, DescriptorTellsAForeignLoopWhenToRun) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -5,7 +5,7 @@
 #include "platform/System.h"
 #include "tests/harness/TemporaryFolder.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 TEST(System, PrefersBuiltInWiredEthernetForTheHardwareAddress) {
@@ -34,4 +34,4 @@ TEST(System, PrefersBuiltInWiredEthernetForTheHardwareAddress) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -8,7 +8,7 @@
 
 #include "platform/Text.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using testing::ElementsAre;
@@ -75,4 +75,4 @@ TEST(Text, ReadsNumbersWithinTheirBounds) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

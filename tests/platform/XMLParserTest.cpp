@@ -4,7 +4,7 @@
 #include "platform/XMLParser.h"
 #include "tests/harness/Repeated.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using testing::HasSubstr;
@@ -87,4 +87,4 @@ TEST(XMLParser, LosesNothingOfADocumentThatGoesInPieces) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

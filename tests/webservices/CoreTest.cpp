@@ -11,7 +11,7 @@
 #include "webservices/TreeHelpers.h"
 #include "webservices/XMLBuffer.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -174,7 +174,7 @@ bool notifiesThat(QV_IOStream& stream, const std::function<bool()>& done) {
   const auto notification = std::make_shared<RunLoopSource>([&] { seen = done(); });
   stream.setNewSource(notification);
   RunLoop::current().add(notification, kRunLoopDefaultMode);
-  RunLoop::current().runUntil([&] { return seen; }, test::kPatience);
+  RunLoop::current().runUntil([&] { return seen; }, kPatience);
   notification->removeFromRunLoops();
   return seen;
 }
@@ -202,7 +202,7 @@ TEST(IOStream, MovesMoreThanASocketHoldsAndNoticesTheEnd) {
 }
 
 TEST(IOStream, ConnectsToAURLOrTellsWhyNot) {
-  test::ScriptedServer server;
+  ScriptedServer server;
   QV_IOStream stream(*URL::parse(concat("io://localhost:", server.port())));
   stream.open();
   std::string status(12, ' ');
@@ -211,7 +211,7 @@ TEST(IOStream, ConnectsToAURLOrTellsWhyNot) {
   ASSERT_TRUE(notifiesThat(stream, [&] { return !stream.isReadPending(); }));
   EXPECT_EQ(status, "HTTP/1.1 404");
 
-  const test::ReservedPort closed;
+  const ReservedPort closed;
   QV_IOStream refused(*URL::parse(concat("io://127.0.0.1:", closed.number())));
   refused.open();
   ASSERT_TRUE(notifiesThat(refused, [&] { return refused.isErrorPending(); }));
@@ -219,4 +219,4 @@ TEST(IOStream, ConnectsToAURLOrTellsWhyNot) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -10,7 +10,7 @@
 #include "tests/harness/Loopback.h"
 #include "tests/harness/Repeated.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 class SOAPInterop : public testing::Test {
@@ -35,9 +35,9 @@ class SOAPInterop : public testing::Test {
   std::string protocol = QV_kWSSOAP2001Protocol;
 
  private:
-  const test::ReservedPort _port;
-  const std::string _address = concat(test::kLoopback, ':', _port.number());
-  const test::ChildProcess _php{{"php", "-S", _address, ORVANEKIT_TESTS_FOLDER "/webservices/soap_server.php"}};
+  const ReservedPort _port;
+  const std::string _address = concat(kLoopback, ':', _port.number());
+  const ChildProcess _php{{"php", "-S", _address, ORVANEKIT_TESTS_FOLDER "/webservices/soap_server.php"}};
 };
 
 TEST_F(SOAPInterop, EachKindOfValueComesBack) {
@@ -83,4 +83,4 @@ TEST_F(SOAPInterop, AFaultComesBack) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -8,7 +8,7 @@
 #include "tests/harness/Repeated.h"
 #include "webservices/SOAPProtocolHandler.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using testing::HasSubstr;
@@ -333,4 +333,4 @@ TEST_F(SOAP, ReadsManyReferencesAndRepeatedMembers) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -9,10 +9,9 @@
 #include "tests/harness/TemporaryFolder.h"
 #include "webservices/WSDLParser.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
-using test::Reply;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -251,7 +250,7 @@ TEST(WSDL, ImportsOverHTTPWithinBounds) {
   const TemporaryFolder folder;
   const std::string types = schema("<element name='A'/>");
   const std::string file = "file://" + folder.write("types.xsd", types);
-  test::ScriptedServer server;
+  ScriptedServer server;
   const auto serve = [&](const std::string& path, Reply reply) { server.on({"GET", path}, std::move(reply)); };
   serve("/moved", Reply::redirect(302, "/in/main"));
   serve("/in/types", Reply::xml(200, types));
@@ -261,7 +260,7 @@ TEST(WSDL, ImportsOverHTTPWithinBounds) {
   serve("/in/loop", Reply::redirect(302, "loop"));
   serve("/in/a", Reply::xml(200, schema(importOf("b"))));
   serve("/in/b", Reply::xml(200, schema(importOf("a"))));
-  server.on({"GET", "/in/more*"}, [](const test::Request& request) {
+  server.on({"GET", "/in/more*"}, [](const Request& request) {
     return Reply::xml(200, schema(importOf(request.path + "0") + importOf(request.path + "1")));
   });
 
@@ -279,23 +278,23 @@ TEST(WSDL, ImportsOverHTTPWithinBounds) {
 }
 
 TEST(WSDL, GoesThroughTheProxyOfTheEnvironmentAndTellsOnlyItThePassword) {
-  test::ScriptedServer proxy;
-  test::ScriptedServer local;
-  test::setProxyEnvironment(concat("http://me:secret@127.0.0.1:", proxy.port()));
+  ScriptedServer proxy;
+  ScriptedServer local;
+  setProxyEnvironment(concat("http://me:secret@127.0.0.1:", proxy.port()));
   proxy.otherwise(Reply::redirect(302, local.url()));
   local.otherwise(Reply::xml(200, definitions("<types>" + schema("<element name='A'/>") + "</types>")));
 
-  EXPECT_EQ(outcomeAt(concat("http://", test::kProxiedLoopback, ":1/main")), "urn:shop:A");
+  EXPECT_EQ(outcomeAt(concat("http://", kProxiedLoopback, ":1/main")), "urn:shop:A");
   EXPECT_EQ(proxy.lastRequest().header("Proxy-Authorization"), "Basic bWU6c2VjcmV0");
   EXPECT_EQ(local.lastRequest().header("Proxy-Authorization"), std::nullopt);
 }
 
 TEST(WSDL, GivesUpOnASilentServer) {
-  test::ScriptedServer server;
+  ScriptedServer server;
   server.otherwise(Reply::never());
   EXPECT_EQ(QV_WSDLParser().parse(*URL::parse(server.url()), makeWSDLFetcher(std::chrono::milliseconds(50))),
             "Can't create parser from URL " + server.url() + ".");
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

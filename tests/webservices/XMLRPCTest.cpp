@@ -13,7 +13,7 @@
 #include "tests/webservices/Faults.h"
 #include "webservices/XMLRPCProtocolHandler.h"
 
-namespace orvane {
+namespace orvane::test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -212,7 +212,7 @@ TEST_F(XMLRPC, TurnsMalformedRepliesIntoFaults) {
   };
   for (const auto& [text, message] : cases) {
     const Dictionary result = read(text);
-    EXPECT_THAT(test::transportFaultOf(result), AllOf(testing::StartsWith(message), testing::EndsWith("(-1, -65795)")));
+    EXPECT_THAT(transportFaultOf(result), AllOf(testing::StartsWith(message), testing::EndsWith("(-1, -65795)")));
     EXPECT_FALSE(result.contains("/Result")) << message;
   }
 }
@@ -267,4 +267,4 @@ TEST(XMLRPCHelper, ServesManyThreadsFromItsFirstCall) {
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::test

@@ -17,6 +17,11 @@ constexpr std::size_t kLargestPiece = 16 << 20;
 /// Expat limits how far entities may swell a document, but recurses once for each entity that refers to another.
 constexpr int kMostEntities = 256;
 
+/// Nor does it count what a document says once and gets with every element: a namespace, or an attribute's default.
+/// Start tags may come to this many bytes, and this many more for each byte of the document.
+constexpr std::uint64_t kFreeTagBytes = 8 << 20;
+constexpr std::uint64_t kGreatestTagExpansion = 32;
+
 class Parser {
  public:
   Parser(XMLHandler& handler, const XMLOptions& options) : _handler(handler) {
@@ -39,6 +44,7 @@ class Parser {
   }
 
   std::optional<XMLError> parse(std::string_view document) {
+    _tagAllowance = kFreeTagBytes + kGreatestTagExpansion * document.size();
     do {
       const std::string_view piece = document.substr(0, kLargestPiece);
       document.remove_prefix(piece.size());
@@ -69,7 +75,16 @@ class Parser {
     if (++_depth > kDeepestXMLNesting) throw XMLRefusal("elements are nested too deeply");
     _attributes.clear();
     for (; *attributes; attributes += 2) _attributes.push_back({attributes[0], attributes[1]});
+    chargeForTag(name);
     _handler.startElement(name, _attributes);
+  }
+
+  void chargeForTag(std::string_view name) {
+    std::uint64_t size = name.size();
+    for (const XMLAttribute& attribute : _attributes)
+      size += sizeof attribute + attribute.name.size() + attribute.value.size();
+    if (size > _tagAllowance) throw XMLRefusal("namespaces or default attributes make the document too large");
+    _tagAllowance -= size;
   }
 
   void endElement(Text name) {
@@ -108,6 +123,7 @@ class Parser {
   std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> _expat{nullptr, XML_ParserFree};
   std::vector<XMLAttribute> _attributes;
   std::exception_ptr _exception;
+  std::uint64_t _tagAllowance = 0;
   int _depth = 0;
   int _entities = 0;
 };

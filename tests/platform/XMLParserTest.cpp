@@ -79,6 +79,14 @@ TEST(XMLParser, RefusesHostileDocuments) {
   EXPECT_EQ(outcomeOf(repeated("<a>", 100'000)), "error: elements are nested too deeply");
   EXPECT_THAT(outcomeOf("<!DOCTYPE a [<!ENTITY e SYSTEM '/etc/passwd'>]><a>&e;</a>"), HasSubstr("external entity"));
   EXPECT_EQ(outcomeOf("<!DOCTYPE a SYSTEM 'a.dtd'><a>&e;</a>"), "error: undefined entity &e;");
+
+  const std::string longText(10'000, 'x');
+  const std::string elements = repeated("<b/>", 2'000);
+  const char* tooLarge = "error: namespaces or default attributes make the document too large";
+  EXPECT_TRUE(outcomeOf(concat("<!DOCTYPE a [<!ATTLIST b c CDATA '", longText, "'>]><a>", elements, "</a>")) ==
+              tooLarge);
+  EXPECT_TRUE(outcomeOf(concat("<a xmlns='", longText, "'>", elements, "</a>"), {.namespaceSeparator = ' '}) ==
+              tooLarge);
 }
 
 TEST(XMLParser, LosesNothingOfADocumentThatGoesInPieces) {

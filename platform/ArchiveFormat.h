@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace orvane::archive {
@@ -42,6 +43,10 @@ enum class Tag : std::uint8_t {
   set = 11,         ///< A number and as many texts.
   dictionary = 12,  ///< A dictionary.
 };
+
+inline void appendFixed(std::string& bytes, std::uint64_t number, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(number >> 8 * i);
+}
 
 inline std::uint64_t checksumOf(std::string_view bytes) {
   return crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());

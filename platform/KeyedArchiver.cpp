@@ -8,11 +8,8 @@
 namespace orvane {
 namespace {
 
+using archive::appendFixed;
 using archive::Tag;
-
-void appendFixed(std::string& bytes, std::uint64_t number, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(number >> 8 * i);
-}
 
 }  // namespace
 

@@ -7,9 +7,6 @@
 #include "webservices/WSDLParser.h"
 
 namespace orvane {
-
-class QV_OpaqueQV_WSDescriptionRef final : public QV_WSDLParser {};
-
 namespace {
 
 using Section = WSDLSection WSDLContents::*;

@@ -118,4 +118,6 @@ class QV_WSDLParser {
   ErrorText _error;
 };
 
+class QV_OpaqueQV_WSDescriptionRef final : public QV_WSDLParser {};
+
 }  // namespace orvane

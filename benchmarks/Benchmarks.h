@@ -1,0 +1,23 @@
+// Each benchmark prints its rows of the table, and throws when any of its work fails or gives a wrong result.
+#pragma once
+
+#include "benchmarks/Site.h"
+
+namespace orvane::bench {
+
+void synchronousTransfers(const Site& site);
+void asynchronousTransfers(const Site& site);
+void longQueue(const Site& site);
+void largeDownload(const Site& site);
+void largeUpload(const Site& site);
+void listing(const Site& site);
+void xmlrpcReply(const Site& site);
+void trackingStore(const Site& site);
+
+/// With this option, a port and perhaps a file, the program does nothing but `printPeakMemoryOfTransfer`.
+inline constexpr char kPeakMemoryOption[] = "--peak-memory";
+
+/// Uploads `file` as the large resource, or without one downloads that, and prints the process's peak in KiB.
+void printPeakMemoryOfTransfer(int port, const char* file);
+
+}  // namespace orvane::bench

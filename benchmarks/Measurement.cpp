@@ -1,0 +1,77 @@
+#include "benchmarks/Measurement.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace orvane::bench {
+namespace {
+
+double median(std::vector<double> samples) {
+  std::ranges::sort(samples);
+  return samples[samples.size() / 2];
+}
+
+std::string figure(double number, int decimals, std::string_view unit = {}) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(decimals) << number << unit;
+  return text.str();
+}
+
+std::string duration(double seconds) {
+  return seconds < 1e-3 ? figure(seconds * 1e6, 1, " us") : figure(seconds * 1e3, 1, " ms");
+}
+
+struct Row {
+  std::string_view work, measured, yardstickName, yardstick, ratio, target, verdict;
+};
+
+void print(const Row& row) {
+  using std::left, std::right, std::setw;
+  std::cout << left << setw(46) << row.work << right << setw(10) << row.measured << "   " << left << setw(15)
+            << row.yardstickName << right << setw(10) << row.yardstick << setw(8) << row.ratio << setw(11) << row.target
+            << "  " << row.verdict << std::endl;
+}
+
+std::string_view verdict(bool isMet) { return isMet ? "met" : "MISSED"; }
+
+}  // namespace
+
+void require(bool condition, std::string_view problem) {
+  if (!condition) throw std::runtime_error(std::string(problem));
+}
+
+double secondsFor(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void printTableHead() { print({"Work", "OrvaneKit", "Beside", "", "Ratio", "Target"}); }
+
+void compare(const Comparison& comparison) {
+  comparison.measured();
+  comparison.yardstick();
+
+  std::vector<double> measured, yardstick;
+  for (int round = 0; round < comparison.rounds; ++round) {
+    measured.push_back(comparison.measured());
+    yardstick.push_back(comparison.yardstick());
+  }
+  const double ratio = median(measured) / median(yardstick);
+  print({comparison.work, duration(median(measured)), comparison.yardstickName, duration(median(yardstick)),
+         figure(ratio, 2), "<= " + figure(comparison.highestRatio, 2), verdict(ratio <= comparison.highestRatio)});
+}
+
+void printMemoryRow(std::string_view work, double mebibytes, double limit) {
+  print({.work = work,
+         .measured = figure(mebibytes, 1, " MiB"),
+         .target = "< " + figure(limit, 0, " MiB"),
+         .verdict = verdict(mebibytes < limit)});
+}
+
+}  // namespace orvane::bench

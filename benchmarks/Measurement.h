@@ -1,0 +1,35 @@
+// Timing two ways of doing a job against each other, and the table of results.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace orvane::bench {
+
+/// Throws unless `condition` holds: a run that went wrong has no time worth telling.
+void require(bool condition, std::string_view problem);
+
+/// The time on the wall that `work` takes.
+double secondsFor(const std::function<void()>& work);
+
+/// Prepares the job, does it, checks the outcome, and answers the seconds of the middle step.
+using Run = std::function<double()>;
+
+struct Comparison {
+  std::string work;
+  Run measured;
+  std::string yardstickName;
+  Run yardstick;
+  double highestRatio = 1;
+  int rounds = 9;
+};
+
+void printTableHead();
+
+/// Does both runs in turn, after one round that does not count, and prints a row with their medians.
+void compare(const Comparison& comparison);
+
+void printMemoryRow(std::string_view work, double mebibytes, double limit);
+
+}  // namespace orvane::bench

@@ -70,7 +70,8 @@ bool QVTrackingResource::applyChange(const TruthEntry& entry, bool createChangeR
   const bool hasChanged = takeOverState(entry);
   if (!createChangeReceipts) {
     _isGuidAcknowledged = true;
-    if (_changeReceipt.empty()) _previousPath.clear();
+    // A node that has lost its place needs the path for its removal record.
+    if (_parent && _changeReceipt.empty()) _previousPath.clear();
   } else if (isMoving || hasChanged) {
     _changeReceipt = makeUUID();
   }

@@ -160,6 +160,14 @@ std::string propStat(int status, std::string_view properties) {
   return concat("<propstat><prop> ", properties, " </prop><status>HTTP/1.1 ", status, " Text</status></propstat>");
 }
 
+TEST_F(ScriptedMethods, TheFactoriesNeedASessionAndQuoteOnlyAPath) {
+  EXPECT_EQ(OrvaneKitDAVGetInfos::getInfosRequestWithSession(nullptr, "/a"), nullptr);
+  server.otherwise(Reply(200));
+  sent(OrvaneKitDAVPut::putRequestWithSession(session, "/a%20b", Data("x")));
+  sent(OrvaneKitDAVGet::getRequestWithSession(session, EscapedURI{"/a%20b"}));
+  EXPECT_THAT(server.requestLines(), testing::ElementsAre("PUT /a%2520b", "GET /a%20b"));
+}
+
 TEST_F(ScriptedMethods, GoToTheirURLAndJudgeTheStatus) {
   struct Case {
     std::string method;

@@ -14,10 +14,13 @@ namespace orvane {
 /// found, and with `kDAVErrorGeneral` for any other 207.
 class ORVANE_EXPORT OrvaneKitDAVGetInfos : public DAVMethodRequest {
  public:
-  OrvaneKitDAVGetInfos(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource);
+  OrvaneKitDAVGetInfos(Session session, DAVResource resource);
 
   static std::shared_ptr<OrvaneKitDAVGetInfos> getInfosRequestWithURL(const URL& url) {
     return withURL<OrvaneKitDAVGetInfos>(url);
+  }
+  static std::shared_ptr<OrvaneKitDAVGetInfos> getInfosRequestWithSession(Session session, DAVResource resource) {
+    return withSession<OrvaneKitDAVGetInfos>(std::move(session), std::move(resource));
   }
 
   /// A dictionary from `OrvaneKit_getInfosFromPoperties`; none unless the request has succeeded.
@@ -31,10 +34,14 @@ class ORVANE_EXPORT OrvaneKitDAVGetInfos : public DAVMethodRequest {
 class ORVANE_EXPORT OrvaneKitDAVListMembers : public DAVMethodRequest {
  public:
   /// A hidden member's name begins with ".".
-  OrvaneKitDAVListMembers(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource, bool showHidden);
+  OrvaneKitDAVListMembers(Session session, DAVResource resource, bool showHidden);
 
   static std::shared_ptr<OrvaneKitDAVListMembers> listMembersRequestWithURL(const URL& url, bool showHidden) {
     return withURL<OrvaneKitDAVListMembers>(url, showHidden);
+  }
+  static std::shared_ptr<OrvaneKitDAVListMembers> listMembersRequestWithSession(Session session, DAVResource resource,
+                                                                                bool showHidden) {
+    return withSession<OrvaneKitDAVListMembers>(std::move(session), std::move(resource), showHidden);
   }
 
   bool showHidden() const { return _showHidden; }
@@ -52,10 +59,14 @@ class ORVANE_EXPORT OrvaneKitDAVListMembers : public DAVMethodRequest {
 /// Makes a collection. Succeeds with 201; fails as forbidden or locked.
 class ORVANE_EXPORT OrvaneKitDAVMakeCollection : public DAVMethodRequest {
  public:
-  OrvaneKitDAVMakeCollection(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource);
+  OrvaneKitDAVMakeCollection(Session session, DAVResource resource);
 
   static std::shared_ptr<OrvaneKitDAVMakeCollection> makeCollectionRequestWithURL(const URL& url) {
     return withURL<OrvaneKitDAVMakeCollection>(url);
+  }
+  static std::shared_ptr<OrvaneKitDAVMakeCollection> makeCollectionRequestWithSession(Session session,
+                                                                                      DAVResource resource) {
+    return withSession<OrvaneKitDAVMakeCollection>(std::move(session), std::move(resource));
   }
 
  protected:
@@ -66,10 +77,13 @@ class ORVANE_EXPORT OrvaneKitDAVMakeCollection : public DAVMethodRequest {
 /// fails as forbidden, not found, locked or by a dependency.
 class ORVANE_EXPORT OrvaneKitDAVMakePath : public DAVMethodRequest {
  public:
-  OrvaneKitDAVMakePath(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource);
+  OrvaneKitDAVMakePath(Session session, DAVResource resource);
 
   static std::shared_ptr<OrvaneKitDAVMakePath> makePathRequestWithURL(const URL& url) {
     return withURL<OrvaneKitDAVMakePath>(url);
+  }
+  static std::shared_ptr<OrvaneKitDAVMakePath> makePathRequestWithSession(Session session, DAVResource resource) {
+    return withSession<OrvaneKitDAVMakePath>(std::move(session), std::move(resource));
   }
 
   /// The paths that a multistatus reply tells of.
@@ -83,10 +97,13 @@ class ORVANE_EXPORT OrvaneKitDAVMakePath : public DAVMethodRequest {
 /// locked, and by a dependency when some members could not be removed.
 class ORVANE_EXPORT OrvaneKitDAVDelete : public DAVMethodRequest {
  public:
-  OrvaneKitDAVDelete(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource);
+  OrvaneKitDAVDelete(Session session, DAVResource resource);
 
   static std::shared_ptr<OrvaneKitDAVDelete> deleteRequestWithURL(const URL& url) {
     return withURL<OrvaneKitDAVDelete>(url);
+  }
+  static std::shared_ptr<OrvaneKitDAVDelete> deleteRequestWithSession(Session session, DAVResource resource) {
+    return withSession<OrvaneKitDAVDelete>(std::move(session), std::move(resource));
   }
 
   /// The paths that stood in the way.

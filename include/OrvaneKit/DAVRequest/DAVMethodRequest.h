@@ -23,23 +23,30 @@ struct DAVResource {
 /// The base of the classes that package one method each. They judge the reply's status: each names the statuses that
 /// are a success and its errors of `OrvaneKitDAVErrorDomain`; any other status is `kDAVErrorUnexpectedStatus`.
 ///
-///     auto get = std::make_shared<OrvaneKitDAVGet>(session, "/Documents/notes.txt");
+///     auto get = OrvaneKitDAVGet::getRequestWithSession(session, "/Documents/notes.txt");
 ///     get->dispatch();
 ///     if (!get->error()) show(get->data());
 ///
-/// The constructors throw `InvalidArgumentException` for a null session. The factories send a request to a URL as it is
-/// written, in a session of its own, and answer a null pointer when the URL makes none.
+/// Without a session, the constructors throw `InvalidArgumentException` and the factories answer a null pointer. A
+/// request to a URL goes to it as it is written, in a session of its own, if the URL makes one.
 class ORVANE_EXPORT DAVMethodRequest : public OrvaneKitDAVRequest {
+ public:
+  using Session = std::shared_ptr<OrvaneKitDAVSession>;
+
  protected:
-  DAVMethodRequest(std::shared_ptr<OrvaneKitDAVSession> session, std::string method, DAVResource resource)
+  DAVMethodRequest(Session session, std::string method, DAVResource resource)
       : OrvaneKitDAVRequest(std::move(session), std::move(method), std::move(resource.uri)) {}
 
   template <typename Request, typename... Arguments>
-  static std::shared_ptr<Request> withURL(const URL& url, Arguments&&... arguments) {
-    auto session = OrvaneKitDAVSession::sessionWithURL(url);
+  static std::shared_ptr<Request> withSession(Session session, DAVResource resource, Arguments&&... arguments) {
     if (!session) return nullptr;
-    return std::make_shared<Request>(std::move(session), EscapedURI{url.requestTarget()},
-                                     std::forward<Arguments>(arguments)...);
+    return std::make_shared<Request>(std::move(session), std::move(resource), std::forward<Arguments>(arguments)...);
+  }
+
+  template <typename Request, typename... Arguments>
+  static std::shared_ptr<Request> withURL(const URL& url, Arguments&&... arguments) {
+    return withSession<Request>(OrvaneKitDAVSession::sessionWithURL(url), EscapedURI{url.requestTarget()},
+                                std::forward<Arguments>(arguments)...);
   }
 
   /// Sets the error for the reply's status, and answers whether it is a success.

@@ -23,16 +23,23 @@ class ORVANE_EXPORT OrvaneKitDAVLock : public DAVMethodRequest {
 
   /// Without an owner it is the session's, or else "anonymous". Throws `InvalidArgumentException` for an owner that XML
   /// cannot carry.
-  OrvaneKitDAVLock(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource,
-                   std::optional<std::string> owner = std::nullopt);
-  OrvaneKitDAVLock(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource, const Relock& relock);
+  OrvaneKitDAVLock(Session session, DAVResource resource, std::optional<std::string> owner = std::nullopt);
+  OrvaneKitDAVLock(Session session, DAVResource resource, const Relock& relock);
 
   static std::shared_ptr<OrvaneKitDAVLock> lockRequestWithURL(const URL& url,
                                                               std::optional<std::string> owner = std::nullopt) {
     return withURL<OrvaneKitDAVLock>(url, std::move(owner));
   }
+  static std::shared_ptr<OrvaneKitDAVLock> lockRequestWithSession(Session session, DAVResource resource,
+                                                                  std::optional<std::string> owner = std::nullopt) {
+    return withSession<OrvaneKitDAVLock>(std::move(session), std::move(resource), std::move(owner));
+  }
   static std::shared_ptr<OrvaneKitDAVLock> relockRequestWithURL(const URL& url, std::string lockToken) {
     return withURL<OrvaneKitDAVLock>(url, Relock{std::move(lockToken)});
+  }
+  static std::shared_ptr<OrvaneKitDAVLock> relockRequestWithSession(Session session, DAVResource resource,
+                                                                    std::string lockToken) {
+    return withSession<OrvaneKitDAVLock>(std::move(session), std::move(resource), Relock{std::move(lockToken)});
   }
 
   /// What the server has granted, as `OrvaneKit_DAVLockBodyReader` tells it.
@@ -54,10 +61,14 @@ class ORVANE_EXPORT OrvaneKitDAVLock : public DAVMethodRequest {
 /// Gives up a lock (RFC 4918, 9.11). Succeeds with 200 or 204; fails as not found.
 class ORVANE_EXPORT OrvaneKitDAVUnlock : public DAVMethodRequest {
  public:
-  OrvaneKitDAVUnlock(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource, std::string_view lockToken);
+  OrvaneKitDAVUnlock(Session session, DAVResource resource, std::string_view lockToken);
 
   static std::shared_ptr<OrvaneKitDAVUnlock> unlockRequestWithURL(const URL& url, std::string_view lockToken) {
     return withURL<OrvaneKitDAVUnlock>(url, lockToken);
+  }
+  static std::shared_ptr<OrvaneKitDAVUnlock> unlockRequestWithSession(Session session, DAVResource resource,
+                                                                      std::string_view lockToken) {
+    return withSession<OrvaneKitDAVUnlock>(std::move(session), std::move(resource), lockToken);
   }
 
  protected:

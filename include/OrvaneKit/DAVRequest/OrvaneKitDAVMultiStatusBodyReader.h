@@ -19,8 +19,15 @@ class ORVANE_EXPORT OrvaneKitDAVMultiStatusBodyReader : public DAVCollectingRead
   explicit OrvaneKitDAVMultiStatusBodyReader(DAVResponseClass makeResponse = responseClass<>)
       : _responseClass(makeResponse) {}
 
+  static std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> multiStatusBodyReaderWithResponseClass(
+      DAVResponseClass makeResponse) {
+    return std::make_shared<OrvaneKitDAVMultiStatusBodyReader>(makeResponse);
+  }
+  static std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> multiStatusBodyReader() {
+    return multiStatusBodyReaderWithResponseClass(responseClass<>);
+  }
   static std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> propFindBodyReader() {
-    return std::make_shared<OrvaneKitDAVMultiStatusBodyReader>(responseClass<OrvaneKitDAVPropFindResponse>);
+    return multiStatusBodyReaderWithResponseClass(responseClass<OrvaneKitDAVPropFindResponse>);
   }
 
   /// In the reply's order; empty until the body has ended. Any thread may ask.

@@ -12,9 +12,12 @@ namespace orvane {
 /// Fetches a resource into memory. Succeeds with 200; fails as not modified, forbidden or not found.
 class ORVANE_EXPORT OrvaneKitDAVGet : public DAVMethodRequest {
  public:
-  OrvaneKitDAVGet(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource);
+  OrvaneKitDAVGet(Session session, DAVResource resource);
 
   static std::shared_ptr<OrvaneKitDAVGet> getRequestWithURL(const URL& url) { return withURL<OrvaneKitDAVGet>(url); }
+  static std::shared_ptr<OrvaneKitDAVGet> getRequestWithSession(Session session, DAVResource resource) {
+    return withSession<OrvaneKitDAVGet>(std::move(session), std::move(resource));
+  }
 
   /// None for an empty body.
   std::optional<Data> data() override { return keptOrSimulated(_reader->data()); }
@@ -32,18 +35,24 @@ class ORVANE_EXPORT OrvaneKitDAVHead : public OrvaneKitDAVGet {
   using OrvaneKitDAVGet::OrvaneKitDAVGet;
 
   static std::shared_ptr<OrvaneKitDAVHead> headRequestWithURL(const URL& url) { return withURL<OrvaneKitDAVHead>(url); }
+  static std::shared_ptr<OrvaneKitDAVHead> headRequestWithSession(Session session, DAVResource resource) {
+    return withSession<OrvaneKitDAVHead>(std::move(session), std::move(resource));
+  }
 };
 
 /// Fetches a resource into a file, from the handle's offset on, and closes the handle once all of it has come. It ends
 /// like `OrvaneKitDAVGet`, or with the system's error when the file cannot be written; what was written stays.
 class ORVANE_EXPORT OrvaneKitDAVGetToFile : public DAVMethodRequest {
  public:
-  OrvaneKitDAVGetToFile(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource,
-                        std::shared_ptr<FileHandle> fileHandle);
+  OrvaneKitDAVGetToFile(Session session, DAVResource resource, std::shared_ptr<FileHandle> fileHandle);
 
   static std::shared_ptr<OrvaneKitDAVGetToFile> getRequestWithURL(const URL& url,
                                                                   std::shared_ptr<FileHandle> fileHandle) {
     return withURL<OrvaneKitDAVGetToFile>(url, std::move(fileHandle));
+  }
+  static std::shared_ptr<OrvaneKitDAVGetToFile> getRequestWithSession(Session session, DAVResource resource,
+                                                                      std::shared_ptr<FileHandle> fileHandle) {
+    return withSession<OrvaneKitDAVGetToFile>(std::move(session), std::move(resource), std::move(fileHandle));
   }
 
  protected:
@@ -53,10 +62,13 @@ class ORVANE_EXPORT OrvaneKitDAVGetToFile : public DAVMethodRequest {
 /// Stores a resource. Succeeds with 200, 201 or 204; fails as forbidden, not found, in conflict or locked.
 class ORVANE_EXPORT OrvaneKitDAVPut : public DAVMethodRequest {
  public:
-  OrvaneKitDAVPut(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource, Data body);
+  OrvaneKitDAVPut(Session session, DAVResource resource, Data body);
 
   static std::shared_ptr<OrvaneKitDAVPut> putRequestWithURL(const URL& url, Data body) {
     return withURL<OrvaneKitDAVPut>(url, std::move(body));
+  }
+  static std::shared_ptr<OrvaneKitDAVPut> putRequestWithSession(Session session, DAVResource resource, Data body) {
+    return withSession<OrvaneKitDAVPut>(std::move(session), std::move(resource), std::move(body));
   }
 
  protected:
@@ -66,10 +78,13 @@ class ORVANE_EXPORT OrvaneKitDAVPut : public DAVMethodRequest {
 /// Posts a body and keeps the reply's. Succeeds with 200; fails as not found.
 class ORVANE_EXPORT OrvaneKitDAVPost : public DAVMethodRequest {
  public:
-  OrvaneKitDAVPost(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource, Data body);
+  OrvaneKitDAVPost(Session session, DAVResource resource, Data body);
 
   static std::shared_ptr<OrvaneKitDAVPost> postRequestWithURL(const URL& url, Data body) {
     return withURL<OrvaneKitDAVPost>(url, std::move(body));
+  }
+  static std::shared_ptr<OrvaneKitDAVPost> postRequestWithSession(Session session, DAVResource resource, Data body) {
+    return withSession<OrvaneKitDAVPost>(std::move(session), std::move(resource), std::move(body));
   }
 
   /// The reply's body; none for an empty one.

@@ -28,7 +28,7 @@ std::optional<HTTPProxy> proxyIn(const char* variable) {
   return proxy;
 }
 
-SharedSettings readSettings() {
+SharedSettings _DAVGetProxiesFromSysConf() {
   const auto settings = std::make_shared<ProxySettings>();
   const std::string exceptions = replaceAll(environmentText("no_proxy"), " ", ",");
   for (std::string_view entry : split(exceptions, ",")) {
@@ -66,7 +66,7 @@ std::optional<HTTPProxy> HTTPProxy::parse(std::string_view text) {
 
 SharedSettings ProxySettings::current() {
   return heldSettings().with([](SharedSettings& settings) {
-    if (!settings) settings = readSettings();
+    if (!settings) settings = _DAVGetProxiesFromSysConf();
     return settings;
   });
 }
@@ -82,7 +82,7 @@ std::optional<HTTPProxy> proxyForURL(const URL& url) {
 }
 
 void reloadProxySettings() {
-  heldSettings().with([](SharedSettings& settings) { settings = readSettings(); });
+  heldSettings().with([](SharedSettings& settings) { settings = _DAVGetProxiesFromSysConf(); });
   NotificationCenter::defaultCenter().postNotification({.name = kProxySettingsChangedNotification});
 }
 

@@ -15,6 +15,8 @@
 namespace orvane {
 namespace {
 
+std::string _languageString() { return join(_languages(), ", "); }
+
 std::shared_ptr<OrvaneKitDAVRequest> postCredentials(const AccountInformation::Endpoint& endpoint, std::string body) {
   if (!endpoint.session) return nullptr;
   auto request =
@@ -56,7 +58,7 @@ std::shared_ptr<OrvaneKitDAVRequest> AccountInformation::xmlRPCQuery(std::string
 
   auto request = postCredentials(endpoints().xmlRPC, std::move(body));
   if (!request) return nullptr;
-  if (!_languages().empty()) request->setHeader("Accept-Language", join(_languages(), ", "));
+  if (!_languages().empty()) request->setHeader("Accept-Language", _languageString());
   request->setHeader("x-qv-format-version", "1");
   return request;
 }

@@ -92,17 +92,24 @@ Value propertyForPrincipal(std::string_view principal) {
                     {kPropFindPropertyTagAttributes, Array{concat("user = \"", user, '"')}}};
 }
 
-/// Asks for one property, and makes the result of the resource's information. A reply that cannot be mapped fails for
-/// want of a result: it must not read as a list without entries.
-QVTransactionRef readAccess(QVVelloxSession& session, std::string_view entity, const Value& property,
-                            std::function<Dictionary(const Value& infos)> resultOf) {
-  const auto postHandler = [resultOf = std::move(resultOf)](QVTransaction& transaction) {
-    const Value infos = transaction._requestAs<QVDAVGetProps>().infos();
-    if (!infos.isNone()) transaction._setResult(resultOf(infos));
-  };
+// A reply that cannot be mapped fails for want of a result: it must not read as a list without entries.
+
+void _accessRequestPostHandler(QVTransaction& transaction) {
+  const Value infos = transaction._requestAs<QVDAVGetProps>().infos();
+  if (!infos.isNone()) transaction._setResult(ownAccessIn(infos));
+}
+
+void _accessRightsRequestPostHandler(const std::optional<std::string>& principal, QVTransaction& transaction) {
+  const Value infos = transaction._requestAs<QVDAVGetProps>().infos();
+  if (!infos.isNone())
+    transaction._setResult(principal ? privilegesOfOneIn(infos, *principal) : privilegesOfAllIn(infos));
+}
+
+QVTransactionRef _accessAtPath(QVVelloxSession& session, std::string_view entity, const Value& property,
+                               QVTransaction::Handler postHandler) {
   const std::string path = session._velloxPathForURI(entity);
-  return session._dispatchRequest(
-      QVDAVGetProps::getPropsRequestWithSession(session._sessionData(), path, Array{property}), postHandler, true);
+  auto request = QVDAVGetProps::getPropsRequestWithSession(session._sessionData(), path, Array{property});
+  return session._dispatchRequest(std::move(request), std::move(postHandler), true);
 }
 
 }  // namespace
@@ -121,7 +128,7 @@ QVTransactionRef QVVelloxSession::resetAccessToChildrenOfEntity(std::string_view
 }
 
 QVTransactionRef QVVelloxSession::accessToEntity(std::string_view entity) {
-  return readAccess(*this, entity, DAVXMLGetACLNodeName, ownAccessIn);
+  return _accessAtPath(*this, entity, DAVXMLGetACLNodeName, _accessRequestPostHandler);
 }
 
 QVTransactionRef QVVelloxSession::accessToEntity(std::string_view entity, std::string_view principal) {
@@ -130,12 +137,13 @@ QVTransactionRef QVVelloxSession::accessToEntity(std::string_view entity, std::s
     const Dictionary why{{OrvaneKitTQLocalizedDescriptionKey, concat('\'', principal, "' names no principal")}};
     return _failedTransactionWithRequest(nullptr, {kQVGeneralErrorDomain, kQVErrorGeneral, why});
   }
-  return readAccess(*this, entity, property,
-                    [id = std::string(principal)](const Value& infos) { return privilegesOfOneIn(infos, id); });
+  return _accessAtPath(*this, entity, property,
+                       std::bind_front(_accessRightsRequestPostHandler, std::string(principal)));
 }
 
 QVTransactionRef QVVelloxSession::accessToEntity(std::string_view entity, const Texts& /*principals*/) {
-  return readAccess(*this, entity, DAVXMLGetACLWithInheritanceNodeName, privilegesOfAllIn);
+  return _accessAtPath(*this, entity, DAVXMLGetACLWithInheritanceNodeName,
+                       std::bind_front(_accessRightsRequestPostHandler, std::nullopt));
 }
 
 }  // namespace orvane

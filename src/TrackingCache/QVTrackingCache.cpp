@@ -33,11 +33,11 @@ Set QVTrackingCache::trackedPaths() const {
 }
 
 void QVTrackingCache::setTrackedPaths(const Set& paths) {
-  _file.get()->update([&](TrackingStore& store) { store.setTrackedPaths(standardizePaths(paths)); });
+  _file.get()->update([&](TrackingStore& store) { store.setTrackedPaths(_standardizePaths(paths)); });
 }
 
 bool QVTrackingCache::isPathTracked(std::string_view path, bool includingDescendants) const {
-  const std::string standard = standardizePath(path);
+  const std::string standard = _standardizePath(path);
   const auto isDescendant = [&](const std::string& tracked) { return isWithin(tracked, standard); };
   return _file.get()->read([&](const TrackingStore& store) {
     return isWithinAny(standard, store.trackedPaths) ||
@@ -63,7 +63,7 @@ Array QVTrackingCache::refreshPaths(const Set& paths, const Array& entries) {
     std::erase_if(truth, [&](const TruthEntry& entry) {
       return entry.location && !isWithinAny(*entry.location, store.trackedPaths);
     });
-    applyEntries(truth, true, standardizePaths(paths), *store.root, store.removals);
+    applyEntries(truth, true, _standardizePaths(paths), *store.root, store.removals);
     changes = store.changes();
   });
   return changes;
@@ -79,12 +79,12 @@ int QVTrackingCache::acknowledgeChangeReceiptSet(const Set& receipts) {
 
 bool QVTrackingCache::unacknowledgedChangesFoundForResourceAtPath(std::string_view path) const {
   return _file.get()->read(
-      [&](const TrackingStore& store) { return store.hasUnacknowledgedChanges(standardizePath(path)); });
+      [&](const TrackingStore& store) { return store.hasUnacknowledgedChanges(_standardizePath(path)); });
 }
 
 std::optional<Dictionary> QVTrackingCache::infoForResourceAtPath(std::string_view path) const {
   return _file.get()->read([&](const TrackingStore& store) -> std::optional<Dictionary> {
-    const QVTrackingResource* resource = store.root->resourceWithPath(standardizePath(path));
+    const QVTrackingResource* resource = store.root->resourceWithPath(_standardizePath(path));
     if (!resource || resource->isProxy() || resource->guid().empty()) return std::nullopt;
     return resource->info();
   });
@@ -93,7 +93,7 @@ std::optional<Dictionary> QVTrackingCache::infoForResourceAtPath(std::string_vie
 int QVTrackingCache::removeHistoryForResourcesAtPaths(const std::optional<Set>& paths) {
   bool areAllKnown = !paths || !paths->contains("");
   _file.get()->update([&](TrackingStore& store) {
-    for (const std::string& path : paths ? standardizePaths(*paths) : store.trackedPaths) {
+    for (const std::string& path : paths ? _standardizePaths(*paths) : store.trackedPaths) {
       areAllKnown = store.removeHistory(path) && areAllKnown;
     }
   });

@@ -36,7 +36,7 @@ class StoreReader {
     }
 
     TrackingStore store;
-    store.trackedPaths = standardizePaths(top->fields[kTrackedPathsKey].asSet());
+    store.trackedPaths = _standardizePaths(top->fields[kTrackedPathsKey].asSet());
     store.root = takeRoot(top->fields[kRootKey]);
     for (const auto& [path, records] : top->fields[kRemovalsKey].asDictionary()) {
       for (const auto& [guid, index] : records.asDictionary()) store.removals.add(takeRemoved(index, path, guid));

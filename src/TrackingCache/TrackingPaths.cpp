@@ -5,12 +5,12 @@
 
 namespace orvane {
 
-std::string standardizePath(std::string_view path) { return standardizedPath(concat('/', path)); }
+std::string _standardizePath(std::string_view path) { return standardizedPath(concat('/', path)); }
 
-Set standardizePaths(const Set& paths) {
+Set _standardizePaths(const Set& paths) {
   Set standardized;
   for (const std::string& path : paths) {
-    if (!path.empty()) standardized.insert(standardizePath(path));
+    if (!path.empty()) standardized.insert(_standardizePath(path));
   }
   Set tops;
   for (const std::string& path : standardized) {  // A path sorts before those under it.

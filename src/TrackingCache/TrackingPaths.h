@@ -10,10 +10,10 @@
 namespace orvane {
 
 /// "/" for the empty text.
-std::string standardizePath(std::string_view path);
+std::string _standardizePath(std::string_view path);
 
 /// Leaves out the empty text, and every path that lies under another.
-Set standardizePaths(const Set& paths);
+Set _standardizePaths(const Set& paths);
 
 /// Whether `path` is `top` or lies under it, by whole components. `path` may end in "/".
 bool isWithin(std::string_view path, std::string_view top);

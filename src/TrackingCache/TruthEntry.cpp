@@ -50,7 +50,7 @@ void displace(QVTrackingResource& occupant, QVTrackingResource& newcomer, Replac
 TruthEntry::TruthEntry(const Value& dictionary) : members(&dictionary), depth(std::numeric_limits<std::size_t>::max()) {
   if (const std::string* text = dictionary[kQVGuid].ifString()) guid = *text;
   if (const std::string* text = dictionary[kQVLocation].ifString()) {
-    location = standardizePath(*text);
+    location = _standardizePath(*text);
     depth = location == "/" ? 0 : std::ranges::count(*location, '/');
   }
 }

@@ -93,7 +93,7 @@ void AccessList::setEntries(std::string_view identifier, const AccessEntries& en
   }
 }
 
-std::string AccessList::_newACLBody() const {
+std::string AccessList::_newACLBodyForDictionary() const {
   Node acl(OrvaneKitDAVACLInfo);
   for (const Element& element : _elements)
     acl.addChild(element.wasReported ? writableCopyOf(element.ace) : element.ace);

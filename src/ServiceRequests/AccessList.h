@@ -24,7 +24,7 @@ class AccessList {
   void setEntries(std::string_view identifier, const AccessEntries& entries);
 
   /// The document for an ACL request. Throws `InvalidArgumentException` when a kept entry cannot be written as it is.
-  std::string _newACLBody() const;
+  std::string _newACLBodyForDictionary() const;
 
  private:
   enum class Rank { individual, groupGrant, groupDenial, everyone };

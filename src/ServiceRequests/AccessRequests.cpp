@@ -5,11 +5,25 @@
 #include "src/ServiceRequests/PropertyRequests.h"
 
 namespace orvane {
+namespace {
+
+class WriteListRequest final : public AccessChangeRequest {
+ public:
+  WriteListRequest(DAVSessionRef session, std::string_view path, const AccessList& list)
+      : AccessChangeRequest(std::move(session), QVDAVACLMethod, path) {
+    _initReaderWithClass(*this, responseClass<OrvaneKitDAVPropFindResponse>);
+    setDoIncludeMethodHeader(true);
+    setXMLBody(*this, list._newACLBodyForDictionary());
+  }
+};
+
+}  // namespace
 
 void AccessListRequest::dispatch() {
   if (hasEnded()) return;
   try {
-    if (const std::optional<AccessList> list = newList()) write(*list);
+    if (const std::optional<AccessList> list = newList())
+      run(*std::make_shared<WriteListRequest>(session(), _path, *list));
   } catch (const InvalidArgumentException& mistake) {
     setError(OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorGeneral,
                               {{OrvaneKitTQLocalizedDescriptionKey, mistake.what()}}));
@@ -23,13 +37,6 @@ bool AccessListRequest::run(OrvaneKitDAVRequest& child) {
   setHttpStatusCode(child.httpStatusCode());
   setError(child.error());
   return !error();
-}
-
-void AccessListRequest::write(const AccessList& list) {
-  const auto request = requestWithSession(session(), QVDAVACLMethod, _path);
-  request->setDoIncludeMethodHeader(true);
-  setXMLBody(*request, list._newACLBody());
-  run(*request);
 }
 
 std::optional<AccessList> QVDAVSetAccess::newList() {
@@ -64,11 +71,13 @@ std::optional<AccessList> QVDAVACL::readList() {
   return list;
 }
 
-ResetAccessRequest::ResetAccessRequest(DAVSessionRef session, std::string_view path)
-    : OrvaneKitDAVRequest(std::move(session), OrvaneKitDAVPropPatchMethod, path) {
-  _initForPropPatchWithPatchDict(*this, {}, {DAVXMLResetACLForAllChildrenNodeName});
+void AccessChangeRequest::finalizeOperation() {
+  if (mapStatus({kNotModified})) failIfMultiStatusReportsFailure(*this);
 }
 
-void ResetAccessRequest::finalizeOperation() { failIfMultiStatusReportsFailure(*this); }
+ResetAccessRequest::ResetAccessRequest(DAVSessionRef session, std::string_view path)
+    : AccessChangeRequest(std::move(session), OrvaneKitDAVPropPatchMethod, path) {
+  _initForPropPatchWithPatchDict(*this, {}, {DAVXMLResetACLForAllChildrenNodeName});
+}
 
 }  // namespace orvane

@@ -29,8 +29,6 @@ class AccessListRequest : public OrvaneKitDAVRequest {
   bool run(OrvaneKitDAVRequest& child);
 
  private:
-  void write(const AccessList& list);
-
   const std::string _path;
 };
 
@@ -72,13 +70,20 @@ class QVDAVACL final : public AccessListRequest {
   const Value _accessRights;
 };
 
-/// Removes the own entries of everything below a collection. Fails by a dependency when a 207 reports a failure.
-class ResetAccessRequest final : public OrvaneKitDAVRequest {
- public:
-  ResetAccessRequest(DAVSessionRef session, std::string_view path);
+/// What the requests share that carry a change to the server. They fail as not modified, and when a 207 reports a
+/// failure.
+class AccessChangeRequest : public OrvaneKitDAVRequest {
+ protected:
+  using OrvaneKitDAVRequest::OrvaneKitDAVRequest;
 
  private:
-  void finalizeOperation() override;
+  void finalizeOperation() final;
+};
+
+/// Removes the own entries of everything below a collection.
+class ResetAccessRequest final : public AccessChangeRequest {
+ public:
+  ResetAccessRequest(DAVSessionRef session, std::string_view path);
 };
 
 }  // namespace orvane

@@ -38,6 +38,8 @@ void failIfMultiStatusReportsFailure(OrvaneKitDAVRequest& request) {
   };
   if (request.httpStatusCode() == kMultiStatus && std::ranges::any_of(propFindResponses(request), reportsFailure)) {
     request.setError(OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorFailedDependency));
+  } else if (holdsNoMultiStatus(request)) {
+    request.setError(OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorGeneral));
   }
 }
 

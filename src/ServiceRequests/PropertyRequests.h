@@ -16,7 +16,8 @@ namespace orvane {
 /// The key of a `QVDAVPropFind`'s information for its results.
 inline constexpr char QVPropFindResultsInfo[] = "_QVPropFindResults";
 
-/// Sets `kDAVErrorFailedDependency` on a PROPPATCH whose 207 holds a status outside 2xx, and leaves any other as it is.
+/// Sets `kDAVErrorFailedDependency` on a write whose 207 holds a status outside 2xx, and `kDAVErrorGeneral` on one
+/// whose 207 holds some other document. The request must read property responses.
 void failIfMultiStatusReportsFailure(OrvaneKitDAVRequest& request);
 
 /// A PROPPATCH or a PROPFIND that judges no status.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <OrvaneKit/DAVRequest/MultiStatusRequests.h>
+#include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
+
 #include "platform/Log.h"
 
 namespace orvane {
@@ -15,6 +18,13 @@ bool mapTrackedConflict(OrvaneKitDAVRequest& request, std::initializer_list<int>
   if (!request._isTracked() || std::ranges::count(statuses, request.httpStatusCode()) == 0) return false;
   request.setError(OrvaneKitTQError(kQVTrackingErrorDomain, kQVErrorUnacknowledgedChanges));
   return true;
+}
+
+bool holdsNoMultiStatus(const OrvaneKitDAVRequest& request) {
+  const std::optional<Data> body = multiStatusReaderOf(request)->data();
+  if (request.httpStatusCode() != kMultiStatus || !body || !responses(request).empty()) return false;
+  const OrvaneKitDAVXMLTree tree(body->view());
+  return !tree.root() || tree.root()->name() != OrvaneKitDAVXMLMultiStatusNodeName;
 }
 
 }  // namespace orvane

@@ -64,6 +64,10 @@ auto unlessRefused(const Make& make) -> decltype(make()) {
 /// server says that another client came first. Answers whether it did.
 bool mapTrackedConflict(OrvaneKitDAVRequest& request, std::initializer_list<int> statuses);
 
+/// Whether the reply is a 207 with some other document in it, which has no responses that could tell of a failure.
+/// The request must have a multistatus reader.
+bool holdsNoMultiStatus(const OrvaneKitDAVRequest& request);
+
 /// The decoded path of `href`, with its trailing "/" if it has one; empty without an href.
 inline std::string _pathFromHref(const std::optional<URL>& href) { return href ? href->path() : std::string(); }
 

@@ -1,5 +1,5 @@
 // The service's requests that have the server work from one path onto another. "RequestMaking.h" tells what they have
-// in common. They judge no status; their responses tell how each path has fared.
+// in common. They fail as not modified; their responses tell how each path has fared.
 #pragma once
 
 #include "src/ServiceRequests/RequestMaking.h"
@@ -11,6 +11,9 @@ class QVOverlayRequestObj : public OrvaneKitDAVRequest {
  public:
   QVOverlayRequestObj(DAVSessionRef session, std::string_view sourcePath, std::string_view targetPath,
                       LockToken sourceToken, LockToken targetToken);
+
+ protected:
+  void finalizeOperation() override { mapStatus({kNotModified}); }
 };
 
 /// Unpacks an archive into a collection.
@@ -18,6 +21,9 @@ class QVUnzipRequestObj : public OrvaneKitDAVRequest {
  public:
   QVUnzipRequestObj(DAVSessionRef session, std::string_view archivePath, std::string_view destinationPath,
                     LockToken archiveToken, LockToken destinationToken);
+
+ protected:
+  void finalizeOperation() override { mapStatus({kNotModified}); }
 };
 
 }  // namespace orvane

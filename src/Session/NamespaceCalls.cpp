@@ -1,5 +1,4 @@
 // The calls that change the shape of the disk, and the test for a resource's existence.
-#include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
 #include <OrvaneKit/Session/QVVelloxSession.h>
 #include <OrvaneKit/Support/QVUtilities.h>
 
@@ -20,14 +19,6 @@ std::string absoluteUnlessEmpty(std::string_view path) { return path.empty() ? "
 /// The path as the caller knows it; empty without an href. The service quotes these paths twice.
 std::string reportedPath(const std::optional<URL>& href) {
   return OrvaneKitstringByURLUnquoting(OrvaneKit_removeUserName(_pathFromHref(href)));
-}
-
-/// Whether the reply is a 207 with some other document in it, which has no responses that could tell of a failure.
-bool holdsNoMultiStatus(const OrvaneKitDAVRequest& request) {
-  const std::optional<Data> body = multiStatusReaderOf(request)->data();
-  if (request.httpStatusCode() != kMultiStatus || !body || !responses(request).empty()) return false;
-  const OrvaneKitDAVXMLTree tree(body->view());
-  return !tree.root() || tree.root()->name() != OrvaneKitDAVXMLMultiStatusNodeName;
 }
 
 /// The responses whose status is no success. A reply that cannot be read has none, and fails the transaction.

@@ -289,6 +289,20 @@ TEST_F(AccessControl, AMissingListReadsAsEmptyButAnUnreadableOneFails) {
   EXPECT_EQ(disk->accessToEntity("/D")->errorType(), kQVErrorGeneral);
 }
 
+TEST_F(AccessControl, AChangeSucceedsOnlyWhenTheReplySaysSo) {
+  const std::pair<Reply, bool> cases[] = {
+      {Reply(200), true},  {listReply(""), true},          {listReply("", 403), false},
+      {Reply(304), false}, {Reply(207, "<html/>"), false}, {Reply(207, "<cut"), false},
+  };
+  for (const auto& [reply, succeeds] : cases) {
+    server.on({"POST"}, reply);
+    server.on({"PROPPATCH"}, reply);
+    EXPECT_EQ(disk->setAccess(Dictionary(), "/D")->isSuccessful(), succeeds);
+    EXPECT_EQ(disk->setAccess(Array{kQVRead}, "/D", {kBob})->isSuccessful(), succeeds);
+    EXPECT_EQ(disk->resetAccessToChildrenOfEntity("/D")->isSuccessful(), succeeds);
+  }
+}
+
 TEST_F(AccessControl, ResettingTheChildrenFailsWhenTheReplyReportsAFailure) {
   for (const int status : {200, 403}) {
     server.enqueue(multiStatusReply(propertiesResponse("/alice/D", "<Q:access-control-resource-set/>", status)));

@@ -195,8 +195,10 @@ TEST_F(ScriptedDisk, AReadCarriesItsDateHeadersAndQuery) {
 TEST_F(ScriptedDisk, AStatusThatNobodyAskedForIsNoSuccess) {
   for (const int status : {300, 301, 302, 303, 304, 307, 308}) {
     server.otherwise(Reply(status, {}, {{"Location", "/alice/b"}}));
-    for (const auto& call : {disk->putData(Data("x"), "a"), disk->_postData(Data("x"), "a"), disk->getDataAtPath("a"),
-                             disk->listCollectionAtPath("a"), disk->quotaAttributes()}) {
+    for (const auto& call :
+         {disk->putData(Data("x"), "a"), disk->_postData(Data("x"), "a"), disk->getDataAtPath("a"),
+          disk->listCollectionAtPath("a"), disk->quotaAttributes(), disk->makeCollectionAtPath("a", true),
+          disk->overlayResourceAtPath("a", "b"), disk->unzipArchiveAtPath("a")}) {
       EXPECT_FALSE(call->isSuccessful()) << call->method() << ' ' << status;
     }
   }

@@ -20,7 +20,7 @@ struct Site {
   /// Makes the folder at that path of the disk anew, empty.
   void clearFolder(std::string_view path) const;
 
-  const TemporaryFolder scratch;
+  const test::TemporaryFolder scratch;
   const test::ApacheServer apache{{.logsRequests = false}};
 };
 

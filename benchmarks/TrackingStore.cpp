@@ -61,7 +61,7 @@ class Store {
     return _cache.unacknowledgedChangesFoundForResourceAtPath(path);
   }
 
-  const TemporaryFolder _folder;
+  const test::TemporaryFolder _folder;
   QVTrackingCache _cache;
   Array _feed;
   Set _receipts;

@@ -65,7 +65,7 @@ void FileHandle::truncate(std::uint64_t size) {
 }
 
 void FileHandle::sync() {
-  // EINVAL comes from what has nothing to synchronise, such as a folder on some file systems.
+  // EINVAL comes from what has nothing to synchronize, such as a folder on some file systems.
   checkedCall("sync", [&] { return fsync(_descriptor) == 0 || errno == EINVAL ? 0 : -1; });
 }
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <atomic>
 
-#include "platform/Base64.h"
+#include "platform/Base64Codec.h"
 #include "platform/CryptoUse.h"
 #include "platform/HTTPChallenge.h"
 #include "platform/Text.h"

@@ -12,7 +12,7 @@ namespace {
 
 struct Cache {
   std::mutex mutex;
-  std::optional<Dictionary> preferences;  // Guarded by `mutex`.
+  std::optional<Dictionary> preferences;  // Guarded by mutex.
 };
 
 Cache& cache() {

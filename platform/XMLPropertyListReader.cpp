@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/Base64.h"
+#include "platform/Base64Codec.h"
 #include "platform/PropertyList.h"
 #include "platform/Text.h"
 #include "platform/XMLParser.h"

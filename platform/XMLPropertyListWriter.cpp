@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "platform/Base64.h"
+#include "platform/Base64Codec.h"
 #include "platform/PropertyList.h"
 #include "platform/Text.h"
 #include "platform/XMLCharacters.h"

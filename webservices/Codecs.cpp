@@ -4,7 +4,7 @@
 
 #include <OrvaneKit/webservices/Constants.h>
 
-#include "platform/Base64.h"
+#include "platform/Base64Codec.h"
 #include "platform/Text.h"
 #include "platform/XMLCharacters.h"
 

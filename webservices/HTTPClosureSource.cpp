@@ -7,8 +7,8 @@
 
 #include "webservices/Debug.h"
 #include "webservices/HTTPMessages.h"
-#include "webservices/ProtocolHandler.h"
 #include "webservices/TransactionLog.h"
+#include "webservices/WSProtocolHandler.h"
 #include "webservices/WebServiceMethodInvocation.h"
 
 namespace orvane {

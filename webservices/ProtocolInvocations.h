@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "webservices/ProtocolHandler.h"
+#include "webservices/WSProtocolHandler.h"
 #include "webservices/WebServiceMethodInvocation.h"
 
 namespace orvane {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "webservices/ProtocolHandler.h"
+#include "webservices/WSProtocolHandler.h"
 #include "webservices/XMLBuffer.h"
 
 namespace orvane {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Base64.h"
+#include "platform/Base64Codec.h"
 #include "platform/XMLCharacters.h"
 #include "webservices/Codecs.h"
 #include "webservices/Debug.h"

@@ -1,7 +1,7 @@
 #include "webservices/WebServiceMethodInvocation.h"
 
 #include "platform/ScopeExit.h"
-#include "webservices/ProtocolHandler.h"
+#include "webservices/WSProtocolHandler.h"
 
 namespace orvane {
 namespace {

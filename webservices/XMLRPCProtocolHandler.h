@@ -1,6 +1,6 @@
 #pragma once
 
-#include "webservices/ProtocolHandler.h"
+#include "webservices/WSProtocolHandler.h"
 #include "webservices/XMLBuffer.h"
 
 namespace orvane {

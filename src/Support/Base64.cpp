@@ -1,6 +1,6 @@
-#include "platform/Base64.h"
-
 #include <OrvaneKit/Support/Base64.h>
+
+#include "platform/Base64Codec.h"
 
 namespace orvane {
 

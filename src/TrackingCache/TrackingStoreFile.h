@@ -58,8 +58,8 @@ class TrackingStoreFile {
   const std::string _parentPath;
   const std::string _path;
   std::mutex _mutex;              // Taken before _lock, which does not tell the threads of one object apart.
-  QVSystemLock _lock;             // guarded by _mutex
-  std::optional<Loaded> _loaded;  // guarded by _mutex
+  QVSystemLock _lock;             // Guarded by _mutex.
+  std::optional<Loaded> _loaded;  // Guarded by _mutex.
 };
 
 }  // namespace orvane

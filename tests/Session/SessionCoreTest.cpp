@@ -6,7 +6,7 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVSession.h>
 #include <OrvaneKit/Session/QVVelloxSession.h>
 
-#include "platform/Base64.h"
+#include "platform/Base64Codec.h"
 #include "tests/harness/CountingDelegate.h"
 #include "tests/harness/ScriptedServer.h"
 
@@ -83,7 +83,8 @@ class CredentialCheck : public testing::Test {
   }
 
   static QVTransactionRef remove(QVVelloxSession& disk) {
-    return disk._dispatchRequest(std::make_shared<OrvaneKitDAVRequest>(disk._sessionData(), "DELETE", "/alice/a"), false);
+    return disk._dispatchRequest(std::make_shared<OrvaneKitDAVRequest>(disk._sessionData(), "DELETE", "/alice/a"),
+                                 false);
   }
 
   ScriptedServer server;
@@ -145,7 +146,8 @@ TEST_F(CredentialCheck, AbortDuringTheProbeSendsNothingMoreAndConcludesNothing) 
   remove(*disk);
   delegate->waitFor(2);
   EXPECT_EQ(delegate->successes, 1);
-  EXPECT_THAT(server.requestLines(), ElementsAre("HEAD /alice/Documents/", "HEAD /alice/Documents/", "DELETE /alice/a"));
+  EXPECT_THAT(server.requestLines(),
+              ElementsAre("HEAD /alice/Documents/", "HEAD /alice/Documents/", "DELETE /alice/a"));
 }
 
 }  // namespace

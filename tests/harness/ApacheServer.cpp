@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "platform/Base64.h"
+#include "platform/Base64Codec.h"
 #include "platform/SystemCall.h"
 #include "platform/Text.h"
 #include "tests/harness/Certificates.h"

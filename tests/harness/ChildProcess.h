@@ -43,9 +43,9 @@ class ChildProcess {
   const std::string _program;
   mutable std::mutex _mutex;
   mutable std::condition_variable _changed;
-  pid_t _id = 0;         // guarded by _mutex
-  std::string _output;   // guarded by _mutex
-  int _exitStatus = -1;  // guarded by _mutex; negative while the program runs
+  pid_t _id = 0;         // Guarded by _mutex.
+  std::string _output;   // Guarded by _mutex.
+  int _exitStatus = -1;  // Guarded by _mutex. Negative while the program runs.
   std::thread _supervisor;
 };
 

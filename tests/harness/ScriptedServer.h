@@ -106,7 +106,7 @@ class ScriptedServer {
   const Gate _stop;
   std::atomic<Certificate> _certificate = Certificate::trusted;
 
-  mutable std::mutex _mutex;  // guards the members of this group
+  mutable std::mutex _mutex;  // Guards the members of this group.
   mutable std::condition_variable _changed;
   std::list<std::pair<Route, Reply>> _routedReplies;
   std::list<std::pair<Route, Handler>> _handlers;

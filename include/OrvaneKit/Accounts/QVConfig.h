@@ -9,10 +9,10 @@ namespace orvane {
 
 /// Where the service's secondary endpoints are, and how much they take at a time.
 ///
-/// The first accessor that is called fetches the client configuration, and blocks while it does; so do those that
-/// other threads call meanwhile. Built-in values stand in for what is missing or unusable, and for everything when the
-/// fetch fails. The outcome holds for the life of the process, unless the fetch was cut short by an abort: then the
-/// next call fetches again, so keep no answer while `OrvaneKitTQOperation::currentOperationWasAborted`.
+/// Any thread may ask. The first accessor that is called fetches the client configuration, and blocks while it does; so
+/// do those that other threads call meanwhile. Built-in values stand in for what is missing or unusable, and for
+/// everything when the fetch fails. The outcome holds for the life of the process, unless the fetch was cut short by an
+/// abort: then the next call fetches again, so keep no answer while `OrvaneKitTQOperation::currentOperationWasAborted`.
 class ORVANE_EXPORT QVConfig {
  public:
   static const QVConfig& sharedInstance();

@@ -76,7 +76,7 @@ class ORVANE_EXPORT DAVTestServer {
   template <typename Action>
   DAVTestResponse withResource(std::string_view path, const HTTPHeaders& headers, Action action);
 
-  mutable std::mutex _mutex;  // guards the tree
+  mutable std::mutex _mutex;  // Guards the tree.
   const std::shared_ptr<DAVTestCollection> _root = DAVTestCollection::collectionWithName("");
 };
 

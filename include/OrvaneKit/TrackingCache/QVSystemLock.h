@@ -36,7 +36,7 @@ class ORVANE_EXPORT QVSystemLock {
   const std::string _localPath;
   std::mutex _waitMutex;  // Held throughout `lock`, so that no thread waits for what another has won for this object.
   std::mutex _mutex;
-  std::unique_ptr<FileLock> _held;  // guarded by _mutex
+  std::unique_ptr<FileLock> _held;  // Guarded by _mutex.
 };
 
 /// A self-check that passes a lock between two objects.

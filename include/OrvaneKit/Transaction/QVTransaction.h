@@ -17,6 +17,7 @@ namespace orvane {
 class OrvaneKitDAVRequest;
 class RunLoopPort;
 
+/// How far a transaction has come. The last three are final.
 enum QVTransactionState : int {
   kQVTransactionPending = 1,
   kQVTransactionInProgress = 2,

@@ -63,6 +63,7 @@ class ORVANE_EXPORT HTTPHeaders {
   std::vector<Field> _fields;
 };
 
+/// A request, with its body.
 struct ORVANE_EXPORT HTTPRequestMessage {
   std::string method;
   URL url;  ///< Its user, password and fragment are never sent.

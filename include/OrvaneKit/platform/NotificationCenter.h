@@ -10,6 +10,7 @@
 
 namespace orvane {
 
+/// Something that has happened, for whoever observes its name.
 struct Notification {
   std::string name;
   Value object;  ///< The sender, or none.

@@ -6,7 +6,7 @@
 
 namespace orvane {
 
-/// Posted to the default notification center by `reloadProxySettings`, on its caller's thread.
+/// Posted to the default notification centre by `reloadProxySettings`, on its caller's thread.
 inline constexpr char kProxySettingsChangedNotification[] = "ProxySettingsChangedNotification";
 
 /// Reads the variables again, for the requests that start from now on. Any thread may call it.

@@ -1,3 +1,4 @@
+// The functions of MultiStatusRequests.h that make a PROPFIND or a PROPPATCH.
 #include <OrvaneKit/DAVRequest/MultiStatusRequests.h>
 #include <OrvaneKit/platform/Exception.h>
 

@@ -1,4 +1,4 @@
-#include "webservices/ProtocolHandler.h"
+#include "webservices/WSProtocolHandler.h"
 
 #include "webservices/TreeHelpers.h"
 

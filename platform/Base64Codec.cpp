@@ -1,4 +1,4 @@
-#include "platform/Base64.h"
+#include "platform/Base64Codec.h"
 
 #include <array>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/platform/RunLoop.h>
 
+#include "async/CommonErrors.h"
 #include "async/LoggingExceptions.h"
 
 namespace orvane {
@@ -43,7 +44,7 @@ void OperationQueue::push(Invocation invocation) {
   if (operation->_abortRequested) return;  // Whoever aborts it will not find it here, and ends it.
   if (!_launchOneThread() && _workerCount == 0) {
     lock.unlock();
-    return endUnstarted(*operation, OrvaneKitTQError(OrvaneKitTQPOSIXErrorDomain, EAGAIN));
+    return endUnstarted(*operation, posixError(EAGAIN));
   }
   _waiting.append(std::move(invocation));
   lock.unlock();

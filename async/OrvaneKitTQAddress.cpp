@@ -1,6 +1,7 @@
 #include <OrvaneKit/Support/URLAdditions.h>
 #include <OrvaneKit/async/OrvaneKitTQAddress.h>
 
+#include "platform/Origins.h"
 #include "platform/SocketAddress.h"
 #include "platform/Text.h"
 
@@ -56,8 +57,7 @@ void OrvaneKitTQAddress::getAddressAsSockAddr(void* buffer, std::size_t& length)
 
 std::optional<URL> OrvaneKitTQAddress::URLToAddressWithScheme(std::string_view scheme, std::optional<int> port,
                                                               std::string_view uri) const {
-  const std::string host = isIPV6SocketAddress(_saddr.view()) ? concat('[', addressAsString(), ']') : addressAsString();
-  return OrvaneKitURLWithScheme(scheme, host, port.value_or(this->port()), uri);
+  return OrvaneKitURLWithScheme(scheme, hostInURL(addressAsString()), port.value_or(this->port()), uri);
 }
 
 std::string OrvaneKitTQAddress::description() const {

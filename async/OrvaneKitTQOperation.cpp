@@ -5,15 +5,13 @@
 #include <OrvaneKit/platform/Exception.h>
 #include <OrvaneKit/platform/RunLoop.h>
 
+#include "async/CommonErrors.h"
 #include "async/LoggingExceptions.h"
 #include "async/OperationQueue.h"
-#include "platform/Log.h"
 #include "platform/ScopeExit.h"
 
 namespace orvane {
 namespace {
-
-OrvaneKitTQError generalFailure() { return {kQVGeneralErrorDomain, kQVErrorGeneral}; }
 
 void postOnDefaultCenter(const Notification& notification, Thread baseThread) {
   if (baseThread && baseThread != Thread::current()) {
@@ -59,7 +57,7 @@ void OrvaneKitTQOperation::syncFor(OrvaneKitTQOperation& parent, Message message
   try {
     perform(message);
   } catch (...) {
-    logLine("Uncatched exception ", currentExceptionText(), " in operation ", description());
+    logUncaughtException(*this);
     endOperationWithFailure();
   }
 }
@@ -122,14 +120,14 @@ void OrvaneKitTQOperation::endOperationWithError(std::optional<OrvaneKitTQError>
   notifyWithName(OrvaneKitTQOperationEndedNotification);
 }
 
-void OrvaneKitTQOperation::endOperationWithFailure() { endOperationWithError(error().value_or(generalFailure())); }
+void OrvaneKitTQOperation::endOperationWithFailure() { endOperationWithError(error().value_or(generalError())); }
 
 void OrvaneKitTQOperation::runHookAtEnd(void (OrvaneKitTQOperation::*hook)()) {
   try {
     (this->*hook)();
   } catch (...) {
-    logLine("Uncatched exception ", currentExceptionText(), " in operation ", description());
-    if (!error()) setError(generalFailure());
+    logUncaughtException(*this);
+    if (!error()) setError(generalError());
   }
 }
 

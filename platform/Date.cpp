@@ -30,9 +30,8 @@ bool isWithin(int number, int first, int last) { return number >= first && numbe
 
 /// In `pattern`, "0" stands for any digit and "?" for any character.
 bool matches(std::string_view text, std::string_view pattern) {
-  return std::equal(text.begin(), text.end(), pattern.begin(), pattern.end(), [](char c, char wanted) {
-    return wanted == '0' ? isWithin(c, '0', '9') : wanted == '?' || c == wanted;
-  });
+  return std::equal(text.begin(), text.end(), pattern.begin(), pattern.end(),
+                    [](char c, char wanted) { return wanted == '0' ? isDigit(c) : wanted == '?' || c == wanted; });
 }
 
 int numberAt(std::string_view text, std::size_t position, std::size_t digits = 2) {
@@ -44,10 +43,7 @@ std::optional<Date> dateAt(int year, int month, int day, std::string_view clock)
   return Date::fromComponents({year, month, day, numberAt(clock, 0), numberAt(clock, 3), numberAt(clock, 6)});
 }
 
-std::string padded(int number, std::size_t digits = 2) {
-  std::string text = std::to_string(number);
-  return text.insert(0, digits - text.size(), '0');
-}
+std::string padded(int number, std::size_t digits = 2) { return zeroPadded(std::to_string(number), digits); }
 
 std::string clockText(const Date::Components& moment) {
   return concat(padded(moment.hour), ':', padded(moment.minute), ':', padded(moment.second));

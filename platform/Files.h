@@ -59,6 +59,9 @@ void createFolder(const std::string& path, FolderAccess access = FolderAccess::o
 /// Makes the folder and those above it, as far as they are missing.
 void createFolders(const std::string& path, FolderAccess access = FolderAccess::ordinary);
 
+/// Where the library makes its temporary files and folders.
+inline constexpr char kTemporaryFolder[] = "/tmp";
+
 struct TemporaryFile {
   std::string path;
   FileHandle handle;  ///< Open for writing.

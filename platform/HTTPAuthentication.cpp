@@ -1,13 +1,10 @@
 #include "platform/HTTPAuthentication.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
-#include <array>
 #include <atomic>
 
 #include "platform/Base64Codec.h"
-#include "platform/CryptoUse.h"
+#include "platform/Digest.h"
 #include "platform/HTTPChallenge.h"
 #include "platform/Text.h"
 #include "platform/UUID.h"
@@ -17,24 +14,17 @@ namespace {
 
 struct DigestAlgorithm {
   std::string_view name;
-  const EVP_MD* (*function)();
+  Digest function;
   bool hasSessionKey;
 
-  /// In hexadecimal; empty when the system forbids the function.
-  std::string hash(std::string_view text) const {
-    const CryptoUse use;
-    std::array<char, EVP_MAX_MD_SIZE> digest;
-    unsigned size = 0;
-    EVP_Digest(text.data(), text.size(), reinterpret_cast<unsigned char*>(digest.data()), &size, function(), nullptr);
-    return hexOfBytes({digest.data(), size});
-  }
+  std::string hash(std::string_view text) const { return hexDigest(function, text); }
 };
 
 /// The strongest first.
-constexpr DigestAlgorithm kDigestAlgorithms[] = {{"SHA-256", EVP_sha256, false},
-                                                 {"SHA-256-sess", EVP_sha256, true},
-                                                 {"MD5", EVP_md5, false},
-                                                 {"MD5-sess", EVP_md5, true}};
+constexpr DigestAlgorithm kDigestAlgorithms[] = {{"SHA-256", Digest::sha256, false},
+                                                 {"SHA-256-sess", Digest::sha256, true},
+                                                 {"MD5", Digest::md5, false},
+                                                 {"MD5-sess", Digest::md5, true}};
 
 std::string quotedString(std::string_view text) {
   return concat('"', replaceAll(replaceAll(text, "\\", "\\\\"), "\"", "\\\""), '"');
@@ -92,8 +82,7 @@ class DigestAuthentication final : public HTTPAuthentication {
  private:
   std::string nextNonceCount() {
     constexpr std::size_t kDigits = 8;
-    std::string count = hexText(++_nonceCount);
-    return count.insert(0, kDigits - count.size(), '0');
+    return zeroPadded(hexText(++_nonceCount), kDigits);
   }
 
   const DigestAlgorithm& _algorithm;

@@ -17,12 +17,6 @@ std::string_view takeWhile(std::string_view& text, Predicate belongs) {
   return taken;
 }
 
-bool take(std::string_view& text, char c) {
-  if (!text.starts_with(c)) return false;
-  text.remove_prefix(1);
-  return true;
-}
-
 void skipBlanks(std::string_view& text) {
   takeWhile(text, [](char c) { return kHTTPBlanks.find(c) != kHTTPBlanks.npos; });
 }
@@ -34,10 +28,10 @@ std::string_view takeRestOfElement(std::string_view& text) {
 /// Servers leave more than tokens unquoted, so a value without quotes runs up to the next comma.
 std::string takeValue(std::string_view& text) {
   skipBlanks(text);
-  if (!take(text, '"')) return std::string(trim(takeRestOfElement(text)));
+  if (!takeCharacter(text, '"')) return std::string(trim(takeRestOfElement(text)));
   std::string value;
-  while (!text.empty() && !take(text, '"')) {
-    if (text.size() > 1) take(text, '\\');
+  while (!text.empty() && !takeCharacter(text, '"')) {
+    if (text.size() > 1) takeCharacter(text, '\\');
     value += text.front();
     text.remove_prefix(1);
   }
@@ -50,11 +44,11 @@ std::vector<HTTPChallenge> HTTPChallenge::allIn(const HTTPResponseMessage& respo
   const std::string field = response.headers.get("WWW-Authenticate").value_or("");
   std::vector<HTTPChallenge> challenges;
   bool startsElement = true;
-  for (std::string_view text = field; !text.empty(); startsElement = take(text, ',')) {
+  for (std::string_view text = field; !text.empty(); startsElement = takeCharacter(text, ',')) {
     skipBlanks(text);
     const std::string_view name = takeWhile(text, isHTTPTokenCharacter);
     skipBlanks(text);
-    if (take(text, '=')) {
+    if (takeCharacter(text, '=')) {
       const std::string value = takeValue(text);
       if (!challenges.empty()) challenges.back().parameters.set(name, value);
     } else if (startsElement && !name.empty()) {

@@ -3,6 +3,7 @@
 #include <OrvaneKit/platform/HTTPMessage.h>
 
 #include "platform/HTTPSyntax.h"
+#include "platform/Origins.h"
 #include "platform/Text.h"
 
 namespace orvane {
@@ -70,8 +71,7 @@ Dictionary HTTPHeaders::dictionary() const {
 }
 
 bool HTTPRequestMessage::isWellFormed() const {
-  return (url.scheme() == "http" || url.scheme() == "https") && !url.host().empty() && isHTTPToken(method) &&
-         headers.areWellFormed();
+  return isHTTP(url) && !url.host().empty() && isHTTPToken(method) && headers.areWellFormed();
 }
 
 }  // namespace orvane

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/Origins.h"
 #include "platform/SystemCall.h"
 #include "platform/Text.h"
 
@@ -9,8 +10,7 @@ namespace orvane {
 namespace {
 
 std::string origin(std::string_view scheme, std::string_view host, std::optional<int> port) {
-  const bool isIPv6 = host.find(':') != host.npos;
-  return concat(scheme, "://", isIPv6 ? "[" : "", host, isIPv6 ? "]" : "", port ? concat(':', *port) : "");
+  return concat(scheme, "://", hostInURL(host), port ? concat(':', *port) : "");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/PercentEncoding.h"
+#include "platform/Text.h"
 
 namespace orvane {
 

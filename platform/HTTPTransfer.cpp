@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/HTTPStatus.h"
 #include "platform/HTTPSyntax.h"
 #include "platform/SystemCall.h"
 #include "platform/Text.h"
@@ -225,8 +226,7 @@ void HTTPTransfer::noteException() {
 std::optional<HTTPStreamError> HTTPTransfer::conclude(CURLcode result) {
   if (_tunnelRefusal) {
     // Only the proxy's own challenge is passed on. Anything else would be taken for the word of the origin.
-    constexpr int kProxyAuthenticationRequired = 407;
-    if (_tunnelRefusal->statusCode != kProxyAuthenticationRequired) return {{Domain::posix, ECONNREFUSED}};
+    if (_tunnelRefusal->statusCode != kStatusProxyAuthenticationRequired) return {{Domain::posix, ECONNREFUSED}};
     _response = std::move(_tunnelRefusal);
     return std::nullopt;
   }

@@ -5,35 +5,18 @@
 #include "platform/Text.h"
 
 namespace orvane {
-namespace {
 
-template <typename Predicate>
-std::string escapeUnless(std::string_view text, Predicate isKept) {
+std::string percentEncodeURI(std::string_view text, std::string_view extra) {
   std::string encoded;
   encoded.reserve(text.size());
   for (const char& c : text) {
-    if (isKept(c)) {
+    if (isAlphanumericOr(c, "-_.!~*'();/?:@&=+$,") && extra.find(c) == extra.npos) {
       encoded += c;
     } else {
       append(encoded, '%', uppercase(hexOfBytes({&c, 1})));
     }
   }
   return encoded;
-}
-
-}  // namespace
-
-bool isAlphanumericOr(char c, std::string_view marks) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || marks.find(c) != marks.npos;
-}
-
-std::string percentEncode(std::string_view text, std::string_view kept) {
-  return escapeUnless(text, [&](char c) { return isAlphanumericOr(c, kept); });
-}
-
-std::string percentEncodeURI(std::string_view text, std::string_view extra) {
-  return escapeUnless(
-      text, [&](char c) { return isAlphanumericOr(c, "-_.!~*'();/?:@&=+$,") && extra.find(c) == extra.npos; });
 }
 
 std::optional<std::string> percentDecode(std::string_view text) {

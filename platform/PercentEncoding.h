@@ -7,16 +7,15 @@
 
 namespace orvane {
 
-/// Whether `c` is an ASCII letter, a digit or one of `marks`.
-bool isAlphanumericOr(char c, std::string_view marks);
-
-/// Escapes, with upper-case digits, every byte that is neither an ASCII letter, nor a digit, nor one of `kept`.
-std::string percentEncode(std::string_view text, std::string_view kept);
-
 /// Escapes the characters of `extra`, and all that are neither reserved nor unreserved (RFC 2396, 2.2 and 2.3).
 std::string percentEncodeURI(std::string_view text, std::string_view extra);
 
 /// The bytes that `text` stands for, which need not be UTF-8; none for a malformed escape.
 std::optional<std::string> percentDecode(std::string_view text);
+
+/// The same, but `text` itself for a malformed escape.
+inline std::string percentDecodeOrKeep(std::string_view text) {
+  return percentDecode(text).value_or(std::string(text));
+}
 
 }  // namespace orvane

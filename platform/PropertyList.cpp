@@ -2,12 +2,11 @@
 
 #include <OrvaneKit/platform/Encoding.h>
 
+#include "platform/ByteOrderMarks.h"
 #include "platform/Text.h"
 
 namespace orvane {
 namespace {
-
-constexpr std::string_view kUTF8Mark = "\xEF\xBB\xBF";
 
 /// Old-style data starts with "<" too, but holds nothing but hexadecimal digits.
 bool isXML(std::string_view text) {
@@ -19,12 +18,12 @@ bool isXML(std::string_view text) {
 }  // namespace
 
 Value readPropertyList(std::string_view bytes, std::string* error) {
-  if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) {
+  if (startsWithUTF16Mark(bytes)) {
     const std::optional<std::string> text = decodeText(bytes, Encoding::utf16);
     if (text && !isXML(trim(*text))) return readTextPropertyList(*text, error);
     return readXMLPropertyList(bytes, error);
   }
-  if (bytes.starts_with(kUTF8Mark)) bytes.remove_prefix(kUTF8Mark.size());
+  bytes = withoutUTF8Mark(bytes);
   return isXML(trim(bytes)) ? readXMLPropertyList(trim(bytes), error) : readTextPropertyList(bytes, error);
 }
 

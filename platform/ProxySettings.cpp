@@ -7,6 +7,7 @@
 #include <OrvaneKit/platform/NotificationCenter.h>
 
 #include "platform/Log.h"
+#include "platform/Origins.h"
 #include "platform/Text.h"
 
 namespace orvane {
@@ -58,7 +59,7 @@ std::optional<HTTPProxy> HTTPProxy::parse(std::string_view text) {
   const auto url = URL::parse(concat(text.find("://") == text.npos ? "http://" : "", text));
   if (!url || url->host().empty()) return std::nullopt;
   return HTTPProxy{.host = std::string(url->host()),
-                   .port = url->port().value_or(url->scheme() == "https" ? 443 : 80),
+                   .port = url->port().value_or(classicPort(url->scheme(), kHTTPPort)),
                    .user = url->user(),
                    .password = url->password(),
                    .scheme = std::string(url->scheme())};

@@ -65,6 +65,25 @@ std::string_view trim(std::string_view text, std::string_view characters = kWhit
 std::string replaceAll(std::string_view text, std::string_view target, std::string_view replacement);
 
 inline bool isASCII(char c) { return static_cast<unsigned char>(c) < 0x80; }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool isAlphanumeric(char c) { return isLetter(c) || isDigit(c); }
+inline bool isAlphanumericOr(char c, std::string_view marks) {
+  return isAlphanumeric(c) || marks.find(c) != marks.npos;
+}
+
+/// Takes `c` off the front of `text`, and answers whether it was there.
+inline bool takeCharacter(std::string_view& text, char c) {
+  if (!text.starts_with(c)) return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+/// `digits` with as many zeros in front as make it `width` long.
+inline std::string zeroPadded(std::string digits, std::size_t width) {
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
 
 std::string lowercase(std::string_view text);
 std::string uppercase(std::string_view text);

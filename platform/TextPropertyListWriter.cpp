@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::size_t kIndentation = 4;
 
-bool isAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
 class Writer {
  public:
   std::string text() && { return std::move(_text); }

@@ -56,13 +56,9 @@ class DateReader {
     return number;
   }
 
-  bool atDigit() const { return !_rest.empty() && _rest.front() >= '0' && _rest.front() <= '9'; }
+  bool atDigit() const { return !_rest.empty() && isDigit(_rest.front()); }
 
-  bool skip(char c) {
-    if (!_rest.starts_with(c)) return false;
-    _rest.remove_prefix(1);
-    return true;
-  }
+  bool skip(char c) { return takeCharacter(_rest, c); }
 
   std::string_view _rest;
 };

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/HTTPStatus.h"
 #include "webservices/Debug.h"
 #include "webservices/HTTPMessages.h"
 #include "webservices/TransactionLog.h"
@@ -15,9 +16,6 @@ namespace orvane {
 namespace {
 
 using Event = HTTPStream::Event;
-
-/// Both protocols may send a fault document with this status. With any other document it is still a failure.
-constexpr int kInternalServerError = 500;
 
 std::string_view nameOf(Event event) {
   constexpr std::string_view kNames[] = {"kZRStreamEventOpenCompleted", "kZRStreamEventCanAcceptBytes",
@@ -182,9 +180,10 @@ void QV_HTTPQV_ClosureSource::readResponse(const HTTPResponseMessage& response, 
   _result->addValueToResult(QV_kWSHTTPResponseMessage, std::make_shared<HTTPResponseMessage>(response));
   const ContentFlags content = QV_checkForXMLContent(response);
   const bool isReadable = content.isXML || content.isText;
-  const bool isSuccess = response.statusCode / 100 == 2;
+  const bool isSuccess = isSuccessStatus(response.statusCode);
+  // Both protocols may send a fault document with a 500. With any other document that is still a failure.
 
-  if (!isSuccess && !(response.statusCode == kInternalServerError && isReadable)) {
+  if (!isSuccess && !(response.statusCode == kStatusInternalServerError && isReadable)) {
     _result->becomeFault(response.statusLine, kUnreadableReply);
   } else if (!isReadable) {
     _result->becomeFault("The server did not return a 'text/xml' response.", kUnreadableReply);

@@ -4,6 +4,9 @@
 
 #include <OrvaneKit/webservices/Constants.h>
 
+#include "platform/HTTPStatus.h"
+#include "platform/Origins.h"
+
 namespace orvane {
 namespace {
 
@@ -11,18 +14,11 @@ constexpr char kContentType[] = "Content-Type";
 constexpr char kHost[] = "Host";
 
 /// RFC 9110, 15.4. All but "See Other" have the call itself sent again.
-constexpr int kSeeOther = 303;
-constexpr int kRedirects[] = {301, 302, kSeeOther, 307, 308};
-
-std::string hostField(const URL& url) {
-  const bool isIPV6 = url.host().find(':') != std::string_view::npos;
-  return isIPV6 ? concat('[', url.host(), ']') : std::string(url.host());
-}
+constexpr int kRedirects[] = {kStatusMovedPermanently, kStatusFound, kStatusSeeOther, kStatusTemporaryRedirect,
+                              kStatusPermanentRedirect};
 
 bool haveSameOrigin(const URL& a, const URL& b) {
-  const int usualPort = a.scheme() == "https" ? 443 : 80;
-  return a.scheme() == b.scheme() && equalsIgnoringCase(a.host(), b.host()) &&
-         a.port().value_or(usualPort) == b.port().value_or(usualPort);
+  return a.scheme() == b.scheme() && equalsIgnoringCase(a.host(), b.host()) && portOf(a) == portOf(b);
 }
 
 HTTPRequestMessage blankRequest(const QV_WSSerializerBase& properties, const URL& endpoint) {
@@ -48,7 +44,7 @@ std::optional<HTTPRequestMessage> makeRequestMessage(const QV_WSSerializerBase& 
   HTTPRequestMessage request = blankRequest(properties, endpoint);
   request.body = std::move(document);
   const HTTPHeaders defaults{{"User-Agent", getUserAgentString()},
-                             {kHost, hostField(endpoint)},
+                             {kHost, hostInURL(endpoint.host())},
                              {kContentType, contentType.value_or("text/xml")}};
   for (const auto& [name, value] : defaults) {
     if (!request.headers.contains(name)) request.headers.set(name, value);
@@ -70,9 +66,9 @@ std::optional<HTTPRequestMessage> redirectedRequest(HTTPRequestMessage request, 
   if (!haveSameOrigin(request.url, *target)) {
     request.headers.remove("Authorization");
     request.headers.remove("Cookie");
-    request.headers.set(kHost, hostField(*target));
+    request.headers.set(kHost, hostInURL(target->host()));
   }
-  if (response.statusCode == kSeeOther) {
+  if (response.statusCode == kStatusSeeOther) {
     request.method = "GET";
     request.body = Data();
     request.headers.remove(kContentType);

@@ -4,6 +4,7 @@
 
 #include <OrvaneKit/platform/Exception.h>
 
+#include "platform/Origins.h"
 #include "platform/Text.h"
 
 namespace orvane {
@@ -27,11 +28,10 @@ void QV_IOStream::open() {
 }
 
 void QV_IOStream::connect() {
-  constexpr int kUsualPort = 80;
   if (_givenSocket.isOpen()) {
     _socket.emplace(std::move(_givenSocket));
   } else {
-    _socket.emplace(std::string(_url.host()), _url.port().value_or(kUsualPort));
+    _socket.emplace(std::string(_url.host()), _url.port().value_or(kHTTPPort));
   }
   _events = std::make_shared<RunLoopSource>([this] { proceed(); }, _socket->readiness());
   RunLoop::current().add(_events, kRunLoopDefaultMode);

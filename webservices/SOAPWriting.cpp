@@ -19,8 +19,8 @@ constexpr int kBodyDepth = 3;
 constexpr int kEntryDepth = 4;
 constexpr int kPartDepth = 5;
 
-bool startsName(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || !isASCII(c); }
-bool continuesName(char c) { return startsName(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool startsName(char c) { return isLetter(c) || c == '_' || !isASCII(c); }
+bool continuesName(char c) { return startsName(c) || isDigit(c) || c == '-' || c == '.'; }
 
 bool isSimpleName(std::string_view name) {
   if (name.empty() || !startsName(name.front()) || !std::all_of(name.begin(), name.end(), continuesName)) return false;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/ByteOrderMarks.h"
 #include "platform/XMLTree.h"
 #include "webservices/Codecs.h"
 #include "webservices/Debug.h"
@@ -13,7 +14,6 @@ namespace {
 using Kind = XMLNode::Kind;
 
 constexpr std::string_view kDeclarationStart = "<?xml";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::size_t findDeclaration(std::string_view bytes) {
   std::size_t start = bytes.find("<?");
@@ -62,10 +62,9 @@ XMLTree QV_parseXML(std::string_view bytes, bool prependDeclaration, Encoding en
   }
 
   // A declaration in UTF-16 shows only once the bytes are decoded.
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) encoding = Encoding::utf16;
+  if (startsWithUTF16Mark(bytes)) encoding = Encoding::utf16;
   const std::optional<std::string> decoded = decodeText(bytes, ianaName(encoding) ? encoding : Encoding::utf8);
-  std::string_view text = decoded ? *decoded : bytes;
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  const std::string_view text = withoutUTF8Mark(decoded ? *decoded : bytes);
   if (const std::size_t start = findDeclaration(text); start != text.npos) {
     return buildDeclaredTree(text.substr(start), true, error);
   }

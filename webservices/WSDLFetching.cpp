@@ -7,6 +7,7 @@
 
 #include "platform/Files.h"
 #include "platform/HTTPAuthentication.h"
+#include "platform/HTTPStatus.h"
 #include "platform/HTTPStream.h"
 #include "platform/Text.h"
 #include "webservices/HTTPMessages.h"
@@ -60,15 +61,13 @@ std::optional<WSDLDocument> fetchOverHTTP(const URL& url, Clock::time_point dead
   stream.setProxy(proxy);
   std::optional<std::string> body = receive(stream, deadline);
   if (!body) return std::nullopt;
-  if (stream.response()->statusCode / 100 == 2) return WSDLDocument{std::move(*body), url};
+  if (isSuccessStatus(stream.response()->statusCode)) return WSDLDocument{std::move(*body), url};
 
   const auto next = redirectedRequest(std::move(request), *stream.response());
   return next && redirectsLeft > 0 ? fetchOverHTTP(next->url, deadline, redirectsLeft - 1) : std::nullopt;
 }
 
 }  // namespace
-
-bool isHTTP(const URL& url) { return url.scheme() == "http" || url.scheme() == "https"; }
 
 WSDLFetcher makeWSDLFetcher(std::chrono::milliseconds timeout) {
   return [deadline = Clock::now() + timeout](const URL& url) {

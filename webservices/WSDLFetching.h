@@ -21,8 +21,6 @@ struct WSDLDocument {
 /// Answers the document at a URL, or none when it cannot be had whole.
 using WSDLFetcher = std::function<std::optional<WSDLDocument>(const URL& url)>;
 
-bool isHTTP(const URL& url);
-
 /// Reads regular files, and http and https URLs with their redirects, blocking the calling thread. `timeout` counts
 /// from now and is for all fetches together.
 WSDLFetcher makeWSDLFetcher(std::chrono::milliseconds timeout = std::chrono::minutes(1));

@@ -5,6 +5,7 @@
 
 #include <OrvaneKit/webservices/Constants.h>
 
+#include "platform/Origins.h"
 #include "webservices/Debug.h"
 
 namespace orvane {

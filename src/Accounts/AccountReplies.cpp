@@ -7,8 +7,8 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
 #include <OrvaneKit/Support/QVUtilities.h>
 
+#include "async/CommonErrors.h"
 #include "platform/Text.h"
-#include "src/DAVRequest/DAVErrors.h"
 
 namespace orvane {
 namespace {

@@ -8,6 +8,8 @@
 
 #include <OrvaneKit/Transaction/QVTransaction.h>
 
+#include "platform/Origins.h"
+
 namespace orvane {
 
 class OrvaneKitDAVSession;
@@ -22,7 +24,7 @@ std::optional<URL> urlFromText(const Value& text);
 std::optional<URL> configuredURL(const Value& configuration, std::string_view key, std::string_view builtIn);
 
 /// The service listens on the classic ports only: a port in one of its URLs does not count.
-constexpr int servicePort(std::string_view scheme) { return scheme == "https" ? 443 : 80; }
+constexpr int servicePort(std::string_view scheme) { return classicPort(scheme, kHTTPPort); }
 
 /// A new session, without credentials, for the scheme and the host of a configured URL. Null when it lacks either.
 std::shared_ptr<OrvaneKitDAVSession> sessionForConfiguredURL(const std::optional<URL>& url, std::string userAgent);

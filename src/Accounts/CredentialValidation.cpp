@@ -3,6 +3,8 @@
 #include <OrvaneKit/Session/QVVelloxSession.h>
 #include <OrvaneKit/Support/QVUtilities.h>
 
+#include "platform/HTTPStatus.h"
+
 namespace orvane {
 namespace {
 
@@ -21,7 +23,7 @@ class QVCredentialsRequest final : public OrvaneKitTQOperation {
   void dispatch() override {
     const QVTransactionRef query = tryCredentials(*_account);
     if (!query) return endOperationWithFailure();
-    if (query->httpStatusCode() == 401) {
+    if (query->httpStatusCode() == kStatusUnauthorized) {
       setDerivedResult(false);
       return endOperationWithError(std::nullopt);
     }

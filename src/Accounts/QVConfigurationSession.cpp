@@ -2,6 +2,7 @@
 #include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/platform/ServiceHosts.h>
 
+#include "platform/HTTPStatus.h"
 #include "src/Accounts/Configuration.h"
 #include "src/ServiceRequests/TransferRequests.h"
 
@@ -9,7 +10,7 @@ namespace orvane {
 namespace {
 
 void _getConfigRequestPostHandler(QVTransaction& transaction) {
-  if (transaction._receivedSuccessResponse() && transaction.httpStatusCode() != 304) {
+  if (transaction._receivedSuccessResponse() && transaction.httpStatusCode() != kStatusNotModified) {
     transaction._setResult(transaction.resultData());
   }
 }

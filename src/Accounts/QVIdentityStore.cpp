@@ -3,8 +3,10 @@
 #include <OrvaneKit/Accounts/QVIdentityStore.h>
 #include <OrvaneKit/Support/StringAdditions.h>
 
+#include "platform/Origins.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "src/Support/ValueText.h"
 
 namespace orvane {
 namespace {
@@ -13,8 +15,7 @@ constexpr int kApplicationIDLength = 4;
 
 /// "12.3.4" for the version number 0x1234.
 std::string systemVersionText() {
-  std::string digits = hexText(systemVersionNumber().value_or(0));
-  digits.insert(0, 4 - std::min<std::size_t>(digits.size(), 4), '0');
+  const std::string digits = zeroPadded(hexText(systemVersionNumber().value_or(0)), 4);
   return concat(digits[0], digits[1], '.', digits[2], '.', digits[3]);
 }
 
@@ -41,10 +42,7 @@ bool QVIdentityStore::canBeMade(std::string_view name, std::string_view applicat
          std::count_if(applicationID.begin(), applicationID.end(), beginsCharacter) == kApplicationIDLength;
 }
 
-std::optional<std::string> QVIdentityStore::password() const {
-  const Value password = valueFor(kQVPasswordKey);
-  return password.isNone() ? std::nullopt : std::optional(password.asString());
-}
+std::optional<std::string> QVIdentityStore::password() const { return textOf(valueFor(kQVPasswordKey)); }
 
 std::string QVIdentityStore::managedName() const {
   std::string managed = textFor(kQVManagedNameKey);
@@ -61,9 +59,7 @@ std::string QVIdentityStore::_userAgent() const {
 }
 
 void QVIdentityStore::_setDiskHost(std::string_view host, int port, std::string_view scheme) {
-  const bool needsBrackets = host.find(':') != host.npos && !host.starts_with('[');
-  const std::string authority = needsBrackets ? concat('[', host, "]:", port) : concat(host, ':', port);
-  const auto url = URL::parse(concat(scheme, "://", authority));
+  const auto url = URL::parse(concat(scheme, "://", hostInURL(host), ':', port));
   if (url && !url->host().empty() && url->port() == port) set(kQVDiskURLKey, url);
 }
 
@@ -76,10 +72,7 @@ Value QVIdentityStore::valueFor(const char* key) const {
   return _fields->credentialInfo.with([key](const Dictionary& info) { return info[key]; });
 }
 
-std::string QVIdentityStore::textFor(const char* key) const {
-  const Value text = valueFor(key);
-  return text.isNone() ? std::string() : text.asString();
-}
+std::string QVIdentityStore::textFor(const char* key) const { return textOf(valueFor(key)).value_or(""); }
 
 void QVIdentityStore::set(const char* key, Value value) {
   _fields->credentialInfo.with([&](Dictionary& info) { info.set(key, std::move(value)); });

@@ -1,10 +1,11 @@
 #include <OrvaneKit/Accounts/QVGroup.h>
 #include <OrvaneKit/Accounts/QVPrincipalManagement.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVSession.h>
+#include <OrvaneKit/Session/QVVelloxSession.h>
 #include <OrvaneKit/Support/QVUtilities.h>
 
 #include "platform/Log.h"
-#include "src/Session/XMLRPCCall.h"
+#include "src/ServiceRequests/XMLRPCDocument.h"
 
 namespace orvane {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "platform/Browser.h"
 #include "platform/Log.h"
+#include "platform/Origins.h"
 #include "src/Accounts/Configuration.h"
 #include "src/Accounts/Languages.h"
 
@@ -55,7 +56,7 @@ void QVMemberAccount::signUpNewMemberWithApplicationID(const std::optional<std::
 
 bool QVMemberAccount::_openPageInDefaultBrowser(const std::optional<URL>& url) {
   // These URLs come from the network, and the desktop would as readily open a local file or start another program.
-  if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty()) return false;
+  if (!url || !isHTTP(*url) || url->host().empty()) return false;
   try {
     openInBrowser(*url);
     return true;

@@ -9,6 +9,7 @@
 #include <OrvaneKit/platform/ServiceHosts.h>
 
 #include "platform/Text.h"
+#include "src/Support/ValueText.h"
 
 namespace orvane {
 namespace {
@@ -64,10 +65,6 @@ constexpr Property kProperties[] = {
     {kQVDefaultPropertiesLocation, "masterConfig", PropertyKind::text},
     {kQVApplicationIdentifier, kApplicationMember, PropertyKind::writtenOnly},
 };
-
-std::optional<std::string> textOf(const Value& value) {
-  return value.ifString() ? std::optional(value.asString()) : std::nullopt;
-}
 
 std::optional<std::string> decodedTextOf(const Value& value) {
   if (!value.ifString()) return std::nullopt;

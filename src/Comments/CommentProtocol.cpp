@@ -10,8 +10,9 @@
 #include "src/Accounts/Configuration.h"
 #include "src/Comments/CommentFaults.h"
 #include "src/ServiceRequests/TransferRequests.h"
-#include "src/Session/XMLRPCCall.h"
+#include "src/ServiceRequests/XMLRPCDocument.h"
 #include "src/Transaction/ErrorTypes.h"
+#include "src/Transaction/OperationDispatch.h"
 
 namespace orvane {
 namespace {
@@ -27,9 +28,8 @@ struct Exchange {
 
 /// Runs `post` to its end. A fault becomes the error of its transaction.
 Exchange exchange(const std::shared_ptr<QVDAVPost>& post) {
-  post->setHeader(OrvaneKitDAVContentTypeHeader, kXMLRPCContentType);
-  const auto transaction = QVTransaction::_transactionWithRequest(post, true);
-  transaction->_dispatch();
+  post->setHeader(OrvaneKitDAVContentTypeHeader, kXMLContentType);
+  const QVTransactionRef transaction = runNow(post);
   if (!transaction->_receivedSuccessResponse()) return {transaction};
 
   auto reply = QVXMLRPCHelper::createReplyDictionaryFromResponse(post->data());
@@ -70,7 +70,7 @@ std::optional<Dictionary> QVCommentStore::_makeRequestWithData(const Data& docum
 
   const auto send = [&] {
     const auto post = QVDAVPost::postRequestWithSession(endpoint.session, endpoint.path, document);
-    post->setHeader("Cookie", login->cookie);
+    post->setHeader(OrvaneKitDAVCookieHeader, login->cookie);
     Exchange sent = exchange(post);
     handler.set(kQVReturnedTransactionKey, sent.transaction);
     return sent;

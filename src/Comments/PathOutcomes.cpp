@@ -1,7 +1,7 @@
 #include "src/Comments/PathOutcomes.h"
 
 #include <OrvaneKit/Support/QVUtilities.h>
-#include <OrvaneKit/Transaction/QVTransaction.h>
+#include <OrvaneKit/async/ErrorDomains.h>
 
 #include "src/Transaction/ErrorTypes.h"
 

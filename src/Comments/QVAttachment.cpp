@@ -5,9 +5,11 @@
 #include <OrvaneKit/Support/URLAdditions.h>
 #include <OrvaneKit/platform/ServiceHosts.h>
 
+#include "platform/Origins.h"
 #include "platform/Text.h"
 #include "src/ServiceRequests/TransferRequests.h"
 #include "src/Support/ThreadSafeMutableDictionary.h"
+#include "src/Transaction/OperationDispatch.h"
 
 namespace orvane {
 namespace {
@@ -18,18 +20,13 @@ ThreadSafeMutableDictionary<DAVSessionRef>& sessionCache() {
 }
 
 std::string _prefixOfURL(const URL& url) {
-  const int port = url.port().value_or(OrvaneKitclassicPortForScheme(url.scheme()));
-  return concat(url.scheme(), "://", lowercase(url.host()), ':', port);
+  return concat(url.scheme(), "://", lowercase(url.host()), ':', portOf(url));
 }
 
 bool isServiceHost(std::string_view host) {
   if (equalsIgnoringCase(host, attachmentsHost())) return true;
   const auto commentsURL = QVConfig::sharedInstance()._commentsURL();
   return commentsURL && equalsIgnoringCase(host, commentsURL->host());
-}
-
-void _getRequestPostHandler(QVTransaction& transaction) {
-  if (transaction._receivedSuccessResponse()) transaction._setResult(transaction.resultData());
 }
 
 }  // namespace

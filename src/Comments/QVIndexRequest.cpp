@@ -7,6 +7,8 @@
 #include <OrvaneKit/Session/QVVelloxSession.h>
 #include <OrvaneKit/Support/QVUtilities.h>
 
+#include "async/CommonErrors.h"
+#include "platform/HTTPStatus.h"
 #include "platform/Text.h"
 #include "src/Comments/CommentFaults.h"
 #include "src/Comments/QVIndexUtilities.h"
@@ -14,6 +16,7 @@
 #include "src/ServiceRequests/PropertyRequests.h"
 #include "src/Session/SessionPaths.h"
 #include "src/Transaction/ErrorTypes.h"
+#include "src/Transaction/OperationDispatch.h"
 
 namespace orvane {
 namespace {
@@ -107,18 +110,17 @@ std::optional<OrvaneKitTQError> QVIndexRequest::sendBatch(const std::vector<Reso
     if (concernsComments(entry)) commentPaths.push_back(serverPath);
   }
 
-  const auto request = requestIn<QVDAVIndex>(_session->_indexSession(), concat('/', _session->owner(), '/'), entries);
-  if (!request) return OrvaneKitTQError(kQVGeneralErrorDomain, kQVErrorGeneral);
+  const auto request = requestIn<QVDAVIndex>(_session->_indexSession(), pathOnDiskOf(_session->owner(), "/"), entries);
+  if (!request) return generalError();
   const Set lockTokens = _lockTokensForPaths(serverPaths);
-  if (auto header = _lockHeaderWithTokens(lockTokens)) request->setHeader("If", std::move(*header));
+  if (auto header = _lockHeaderWithTokens(lockTokens)) request->setHeader(OrvaneKitDAVIfHeader, std::move(*header));
 
-  const auto transaction = QVTransaction::_transactionWithRequest(request, true);
-  transaction->_dispatch();
+  const QVTransactionRef transaction = runNow(request);
   if (!transaction->isSuccessful()) return QVUtilities::_deriveErrorFromTransaction(transaction.get(), nullptr);
 
   recordResponses(*request, commentPaths, outcomes);
   // A 207 vouches only for the resources that it names.
-  if (request->httpStatusCode() == kMultiStatus) {
+  if (request->httpStatusCode() == kStatusMultiStatus) {
     for (const auto& [serverPath, entry] : batch) {
       if (concernsIndex(entry)) outcomes.failUnlessSettled(OrvaneKit_removeUserName(serverPath));
     }
@@ -152,9 +154,6 @@ Set QVIndexRequest::_lockTokensForPaths(const Texts& serverPaths) const {
   return tokens;
 }
 
-// One list for each token, so that any of them will do (RFC 4918, 10.4.3).
-std::optional<std::string> QVIndexRequest::_lockHeaderWithTokens(const Set& tokens) {
-  return tokens.empty() ? std::nullopt : std::optional(concat("(<", join(tokens, ">)(<"), ">)"));
-}
+std::optional<std::string> QVIndexRequest::_lockHeaderWithTokens(const Set& tokens) { return lockTokenLists(tokens); }
 
 }  // namespace orvane

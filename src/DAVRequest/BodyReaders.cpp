@@ -7,6 +7,7 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
 #include <OrvaneKit/platform/Exception.h>
 
+#include "async/CommonErrors.h"
 #include "platform/Text.h"
 #include "src/DAVRequest/ReplyValues.h"
 
@@ -18,7 +19,7 @@ void failRequestUnless(OrvaneKitDAVRequest& request, const FileAction& action) {
   try {
     action();
   } catch (const std::system_error& failure) {
-    request.setError(OrvaneKitTQError(OrvaneKitTQPOSIXErrorDomain, failure.code().value()));
+    request.setError(posixError(failure.code().value()));
   }
 }
 

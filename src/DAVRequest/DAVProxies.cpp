@@ -1,8 +1,8 @@
 #include "src/DAVRequest/DAVProxies.h"
 
+#include "async/CommonErrors.h"
 #include "src/DAVRequest/AttemptStatuses.h"
 #include "src/DAVRequest/Challenges.h"
-#include "src/DAVRequest/DAVErrors.h"
 
 namespace orvane {
 

@@ -10,8 +10,7 @@ namespace {
 std::size_t depthOf(std::string_view path) { return pathComponents(path).size(); }
 
 std::size_t depthOfURI(std::string_view uri) {
-  const std::string path(uri.substr(0, uri.find('?')));
-  return depthOf(standardizedPath(percentDecode(path).value_or(path)));
+  return depthOf(standardizedPath(percentDecodeOrKeep(uri.substr(0, uri.find('?')))));
 }
 
 }  // namespace

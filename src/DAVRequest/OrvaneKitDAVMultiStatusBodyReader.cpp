@@ -3,7 +3,8 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
 
-#include "src/DAVRequest/DAVErrors.h"
+#include "async/CommonErrors.h"
+#include "platform/HTTPStatus.h"
 
 namespace orvane {
 
@@ -15,7 +16,8 @@ bool OrvaneKitDAVMultiStatusBodyReader::holdsWholeBody() const {
 void OrvaneKitDAVMultiStatusBodyReader::bodyHasEnded(OrvaneKitDAVRequest& request, std::string_view body) {
   if (std::optional<DAVResponses> parsed = parse(body)) {
     _responses.set(std::move(*parsed));
-  } else if (request.httpStatusCode() == 207 && (!body.empty() || request.method() == OrvaneKitDAVPropFindMethod)) {
+  } else if (request.httpStatusCode() == kStatusMultiStatus &&
+             (!body.empty() || request.method() == OrvaneKitDAVPropFindMethod)) {
     request.setError(davError(kDAVErrorGeneral));
   }
 }

@@ -7,15 +7,10 @@
 
 #include "platform/HTTPStream.h"
 #include "platform/Text.h"
+#include "src/DAVRequest/RequestPieces.h"
 
 namespace orvane {
 namespace {
-
-const Dictionary::value_type* findHeader(const Dictionary& headers, std::string_view name) {
-  const auto header =
-      std::ranges::find_if(headers, [name](const auto& entry) { return equalsIgnoringCase(entry.first, name); });
-  return header == headers.end() ? nullptr : &*header;
-}
 
 EscapedURI escapedPathOf(const URL& url) { return {url.escapedPath().empty() ? "/" : std::string(url.escapedPath())}; }
 

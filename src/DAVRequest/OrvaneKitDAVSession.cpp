@@ -7,9 +7,11 @@
 #include <OrvaneKit/Support/URLAdditions.h>
 #include <OrvaneKit/platform/Exception.h>
 
+#include "platform/Origins.h"
 #include "platform/Text.h"
 #include "src/DAVRequest/Challenges.h"
 #include "src/DAVRequest/DAVProxies.h"
+#include "src/Support/ValueText.h"
 
 namespace orvane {
 namespace {
@@ -23,8 +25,6 @@ constinit std::atomic<int> maxWorkerThreadsPerSession = 5;
 bool namesEndpoint(std::string_view scheme, std::string_view host, int port) {
   return !scheme.empty() && !host.empty() && port != 0;
 }
-
-int portOf(const URL& url) { return url.port().value_or(OrvaneKitclassicPortForScheme(url.scheme())); }
 
 }  // namespace
 
@@ -107,8 +107,7 @@ void OrvaneKitDAVSession::setInfo(Value info, std::string key) {
 }
 
 std::optional<std::string> OrvaneKitDAVSession::lockOwner() const {
-  const Value owner = infoForKey(OrvaneKit_DAVLockOwnerInfo);
-  return owner.ifString() ? std::optional(owner.asString()) : std::nullopt;
+  return textOf(infoForKey(OrvaneKit_DAVLockOwnerInfo));
 }
 
 void OrvaneKitDAVSession::addAdapter(std::shared_ptr<OrvaneKitDAVAdapter> adapter) {

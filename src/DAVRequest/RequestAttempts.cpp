@@ -6,11 +6,11 @@
 
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 
+#include "async/CommonErrors.h"
 #include "platform/HTTPStream.h"
 #include "platform/Log.h"
 #include "platform/ScopeExit.h"
 #include "src/DAVRequest/AttemptStatuses.h"
-#include "src/DAVRequest/DAVErrors.h"
 
 namespace orvane {
 namespace {

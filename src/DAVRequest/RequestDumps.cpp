@@ -7,7 +7,7 @@
 #include <OrvaneKit/Support/URLAdditions.h>
 
 #include "platform/Log.h"
-#include "platform/PercentEncoding.h"
+#include "platform/Text.h"
 
 namespace orvane {
 namespace {
@@ -15,18 +15,16 @@ namespace {
 constexpr char kRequestBodyOmitted[] = "<REQUEST-BODY-OMITTED>\n";
 constexpr char kResponseBodyOmitted[] = "<RESPONSE-BODY-OMITTED>\n";
 
-bool survivesEscaping(char c) { return isAlphanumericOr(c, {}); }
-
 // There are many ways to escape a password, but all leave its runs of letters and digits as they are, in their order.
 bool mayHold(std::string_view text, std::string_view password) {
   std::size_t position = 0;
   for (auto run = password.begin(); run != password.end();) {
-    const auto end = std::find_if_not(run, password.end(), survivesEscaping);
+    const auto end = std::find_if_not(run, password.end(), isAlphanumeric);
     const std::string_view letters(run, end);
     position = text.find(letters, position);
     if (position == std::string_view::npos) return false;
     position += letters.size();
-    run = std::find_if(end, password.end(), survivesEscaping);
+    run = std::find_if(end, password.end(), isAlphanumeric);
   }
   return !password.empty();
 }

@@ -7,9 +7,9 @@
 #include <OrvaneKit/Support/QVFileData.h>
 #include <OrvaneKit/platform/FileHandle.h>
 
+#include "async/CommonErrors.h"
 #include "platform/HTTPStream.h"
 #include "platform/Text.h"
-#include "src/DAVRequest/DAVErrors.h"
 
 namespace orvane {
 
@@ -45,7 +45,7 @@ std::optional<OrvaneKitTQError> readFromFile(HTTPBodySource& source, const QVFil
     }
     // A file that was saved anew while the request waited would go up cut to its old length.
     if (std::cmp_not_equal(file->handle.size(), measured._lengthFromFileSystem())) {
-      return OrvaneKitTQError(OrvaneKitTQPOSIXErrorDomain, EIO);
+      return posixError(EIO);
     }
     source.read = [file](std::uint64_t position, std::span<char> buffer) {
       return file->handle.readAt(position, buffer);

@@ -9,14 +9,23 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVMultiStatusBodyReader.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 
+#include "platform/HTTPStatus.h"
+#include "platform/Text.h"
+
 namespace orvane {
 
+/// Names on the wire that "DAVConstants.h" does not offer to applications.
+inline constexpr char kIfNoneMatchHeader[] = "If-None-Match";
+inline constexpr char kTrackingConditionHeader[] = "X-If";
+inline constexpr char kGzipCoding[] = "gzip";
+inline constexpr char kXMLContentType[] = "text/xml";
+
 /// The rules that most classes have for `mapStatus`.
-inline constexpr DAVStatusRule kForbidden{403, kDAVErrorForbidden};
-inline constexpr DAVStatusRule kNotFound{404, kDAVErrorNotFound};
-inline constexpr DAVStatusRule kConflict{409, kDAVErrorConflict};
-inline constexpr DAVStatusRule kLocked{423, kDAVErrorLocked};
-inline constexpr DAVStatusRule kFailedDependency{424, kDAVErrorFailedDependency};
+inline constexpr DAVStatusRule kForbidden{kStatusForbidden, kDAVErrorForbidden};
+inline constexpr DAVStatusRule kNotFound{kStatusNotFound, kDAVErrorNotFound};
+inline constexpr DAVStatusRule kConflict{kStatusConflict, kDAVErrorConflict};
+inline constexpr DAVStatusRule kLocked{kStatusLocked, kDAVErrorLocked};
+inline constexpr DAVStatusRule kFailedDependency{kStatusFailedDependency, kDAVErrorFailedDependency};
 
 /// Makes a reader, adds it to `request`, and keeps it in the request's information under `key`.
 template <typename Reader, typename... Arguments>
@@ -35,7 +44,17 @@ std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> multiStatusReaderOf(const Orv
 void setXMLBody(OrvaneKitDAVRequest& request, std::string document);
 void setXMLBody(OrvaneKitDAVRequest& request, std::optional<Data> document);
 
-/// Sets "If" to "(<a>)(<b>)" with those of `tokens` that are there, and sets nothing when none is (RFC 4918, 10.4).
+/// The entry of `headers` with that name in any case, or null.
+const Dictionary::value_type* findHeader(const Dictionary& headers, std::string_view name);
+
+/// "(<a>)(<b>)": one list for each token, so that any of them will do (RFC 4918, 10.4.3). None without tokens.
+template <typename Tokens>
+std::optional<std::string> lockTokenLists(const Tokens& tokens) {
+  if (tokens.empty()) return std::nullopt;
+  return concat("(<", join(tokens, ">)(<"), ">)");
+}
+
+/// Sets "If" to the lists of those of `tokens` that are there, and sets nothing when none is.
 void grantWithPresentLockTokens(OrvaneKitDAVRequest& request, const std::vector<std::optional<std::string>>& tokens);
 
 }  // namespace orvane

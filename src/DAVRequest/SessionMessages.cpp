@@ -2,11 +2,12 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/Support/URLAdditions.h>
 
+#include "async/CommonErrors.h"
 #include "platform/HTTPStream.h"
 #include "platform/Log.h"
+#include "platform/Origins.h"
 #include "src/DAVRequest/AttemptStatuses.h"
 #include "src/DAVRequest/Challenges.h"
-#include "src/DAVRequest/DAVErrors.h"
 #include "src/DAVRequest/DAVProxies.h"
 
 namespace orvane {
@@ -84,7 +85,7 @@ OrvaneKitDAVSession::Failure OrvaneKitDAVSession::followRedirect(URL& url, Orvan
   const std::string location = request.lastResponseMessage()->headers.get(OrvaneKitDAVLocationHeader).value_or("");
   const std::optional<URL> target = redirectTarget(url, location, request);
   if (!target) return davError(kDAVErrorGeneral);
-  if (target->scheme() != "http" && target->scheme() != "https") return davError(kDAVErrorRedirectRefused);
+  if (!isHTTP(*target)) return davError(kDAVErrorRedirectRefused);
   url = *target;
   return std::nullopt;
 }

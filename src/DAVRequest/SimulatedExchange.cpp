@@ -2,8 +2,8 @@
 #include <OrvaneKit/DAVRequest/DAVTestServer.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 
+#include "async/CommonErrors.h"
 #include "platform/HTTPStream.h"
-#include "src/DAVRequest/DAVErrors.h"
 
 namespace orvane {
 

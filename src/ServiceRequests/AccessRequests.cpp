@@ -2,6 +2,7 @@
 
 #include <OrvaneKit/DAVRequest/MultiStatusRequests.h>
 
+#include "platform/HTTPStatus.h"
 #include "src/ServiceRequests/PropertyRequests.h"
 
 namespace orvane {
@@ -57,11 +58,11 @@ std::optional<AccessList> QVDAVACL::newList() {
 std::optional<AccessList> QVDAVACL::readList() {
   // Without their inheritance types, the entries would go back as wider ones.
   const auto read = QVDAVGetProps::getPropsRequestWithSession(session(), path(), attributeList(_aclAttributes));
-  if (!run(*read) || !mapStatus({{kMultiStatus, kDAVSuccess}}, kDAVErrorUnexpectedStatus)) return std::nullopt;
+  if (!run(*read) || !mapStatus({{kStatusMultiStatus, kDAVSuccess}}, kDAVErrorUnexpectedStatus)) return std::nullopt;
 
   const auto response = read->response();
   if (read->infos()[kQVACL].isNone()) {
-    const bool isForbidden = response->statusCodeForKey(DAVXMLGetACLNodeName) == kForbidden.status;
+    const bool isForbidden = response->statusCodeForKey(DAVXMLGetACLNodeName) == kStatusForbidden;
     setDAVError(isForbidden ? kDAVErrorForbidden : kDAVErrorGeneral);
     return std::nullopt;
   }

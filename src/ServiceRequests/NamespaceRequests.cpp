@@ -2,6 +2,7 @@
 
 #include <OrvaneKit/Support/URLAdditions.h>
 
+#include "platform/HTTPStatus.h"
 #include "platform/Text.h"
 
 namespace orvane {
@@ -23,7 +24,7 @@ QVDAVMkcol::QVDAVMkcol(DAVSessionRef session, std::string_view path, LockToken t
 }
 
 void QVDAVMkcol::finalizeOperation() {
-  if (!mapTrackedConflict(*this, {405, 409})) mapStatus(kWriteRules);
+  if (!mapTrackedConflict(*this, {kStatusMethodNotAllowed, kStatusConflict})) mapStatus(kWriteRules);
 }
 
 QVDAVMkpath::QVDAVMkpath(DAVSessionRef session, std::string_view path, LockToken token)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "async/CommonErrors.h"
+#include "platform/HTTPStatus.h"
 #include "src/ServiceRequests/PropertyBodies.h"
 #include "src/ServiceRequests/PropertyMapper.h"
 
@@ -36,10 +38,11 @@ void failIfMultiStatusReportsFailure(OrvaneKitDAVRequest& request) {
            std::ranges::any_of(response->categorizedProperties(),
                                [](const auto& group) { return !isSuccessStatus(group.first); });
   };
-  if (request.httpStatusCode() == kMultiStatus && std::ranges::any_of(propFindResponses(request), reportsFailure)) {
-    request.setError(OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorFailedDependency));
+  if (request.httpStatusCode() == kStatusMultiStatus &&
+      std::ranges::any_of(propFindResponses(request), reportsFailure)) {
+    request.setError(davError(kDAVErrorFailedDependency));
   } else if (holdsNoMultiStatus(request)) {
-    request.setError(OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorGeneral));
+    request.setError(davError(kDAVErrorGeneral));
   }
 }
 
@@ -69,19 +72,19 @@ void QVDAVPropPatch::finalizeOperation() {
 }
 
 void QVDAVPropFind::finalizeOperation() {
-  if (!mapStatus(kPropertyRules) || httpStatusCode() != kMultiStatus) return;
+  if (!mapStatus(kPropertyRules) || httpStatusCode() != kStatusMultiStatus) return;
   Array all = infosOf(_includeParent ? propFindResponses(*this) : memberResponses(*this), true);
   setInfo(_returnDictionary ? Value(keyedByPath(all)) : Value(std::move(all)), QVPropFindResultsInfo);
 }
 
 void QVDAVListMembers::finalizeOperation() {
-  if (!mapStatus(kReadRules) || httpStatusCode() != kMultiStatus) return;
+  if (!mapStatus(kReadRules) || httpStatusCode() != kStatusMultiStatus) return;
   setInfo(infosOf(memberResponses(*this, showHidden()), false), OrvaneKit_DAVMembersInfo);
   removeInfoForKey(OrvaneKit_DAVMultiStatusBodyReaderInfo);
 }
 
 void QVDAVGetProps::finalizeOperation() {
-  if (!mapStatus(kReadRules) || httpStatusCode() != kMultiStatus) return;
+  if (!mapStatus(kReadRules) || httpStatusCode() != kStatusMultiStatus) return;
   const DAVPropFindResponses found = propFindResponses(*this);
   if (found.size() != 1) return setDAVError(kDAVErrorGeneral);
   if (reportsOwnFailure(*found.front())) return setDAVError(kDAVErrorFailedDependency);
@@ -99,8 +102,9 @@ QVDAVIndex::QVDAVIndex(DAVSessionRef session, std::string_view path, const Dicti
 }
 
 void QVDAVIndex::finalizeOperation() {
-  mapStatus({{200, kDAVSuccess}, {kMultiStatus, kDAVSuccess}, kForbidden, kNotFound, kLocked, kFailedDependency},
-            kDAVErrorUnexpectedStatus);
+  mapStatus(
+      {{kStatusOK, kDAVSuccess}, {kStatusMultiStatus, kDAVSuccess}, kForbidden, kNotFound, kLocked, kFailedDependency},
+      kDAVErrorUnexpectedStatus);
 }
 
 }  // namespace orvane

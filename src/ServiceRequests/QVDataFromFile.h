@@ -8,6 +8,8 @@
 #include <OrvaneKit/platform/Data.h>
 #include <OrvaneKit/platform/Guarded.h>
 
+#include "platform/Files.h"
+
 namespace orvane {
 
 /// The bytes of a temporary file, mapped. It owns the file and removes it in the end, but holds no descriptor. Any
@@ -36,9 +38,6 @@ class QVDataFromFile final : public Data::Storage {
 
 /// What the names of this process's temporary files and folders start with.
 const std::string& _tempFilePrefix();
-
-/// Where they are made.
-inline constexpr char kTemporaryFolder[] = "/tmp";
 
 /// "b" for "/a/b", "/a/b/", "b" and "b/". The view lies within `path`.
 std::string_view _baseName(std::string_view path);

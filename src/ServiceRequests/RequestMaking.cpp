@@ -22,7 +22,7 @@ bool mapTrackedConflict(OrvaneKitDAVRequest& request, std::initializer_list<int>
 
 bool holdsNoMultiStatus(const OrvaneKitDAVRequest& request) {
   const std::optional<Data> body = multiStatusReaderOf(request)->data();
-  if (request.httpStatusCode() != kMultiStatus || !body || !responses(request).empty()) return false;
+  if (request.httpStatusCode() != kStatusMultiStatus || !body || !responses(request).empty()) return false;
   const OrvaneKitDAVXMLTree tree(body->view());
   return !tree.root() || tree.root()->name() != OrvaneKitDAVXMLMultiStatusNodeName;
 }

@@ -14,6 +14,7 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 #include <OrvaneKit/platform/Exception.h>
 
+#include "platform/HTTPStatus.h"
 #include "src/DAVRequest/RequestPieces.h"
 
 namespace orvane {
@@ -21,17 +22,13 @@ namespace orvane {
 using DAVSessionRef = std::shared_ptr<OrvaneKitDAVSession>;
 using LockToken = std::optional<std::string>;
 
-inline constexpr int kMultiStatus = 207;
-
-inline bool isSuccessStatus(int status) { return status >= 200 && status <= 299; }
-
 /// Whether the response has a status of its own, and that is no success.
 inline bool reportsOwnFailure(const OrvaneKitDAVMultiStatusResponse& response) {
   return response.statusCode() != 0 && !isSuccessStatus(response.statusCode());
 }
 
 /// A transaction takes a 304 for a success, which it is only as the answer to a condition (RFC 9110, 15.4.5).
-inline constexpr DAVStatusRule kNotModified{304, kDAVErrorNotModified};
+inline constexpr DAVStatusRule kNotModified{kStatusNotModified, kDAVErrorNotModified};
 
 /// What the statuses mean to a request that reads, and to one whose answer is a multistatus of properties.
 inline constexpr DAVStatusRule kReadRules[] = {kNotModified, kForbidden, kNotFound};
@@ -40,7 +37,7 @@ inline constexpr DAVStatusRule kPropertyRules[] = {kNotModified, kForbidden, kNo
 /// The same for a write. There a 207 lists what stood in the way: members of a tree (RFC 4918, 9.6.1), or the locked
 /// parent of a new resource.
 inline constexpr DAVStatusRule kWriteRules[] = {
-    {kMultiStatus, kDAVErrorUnexpectedStatus}, kNotModified, kForbidden, kNotFound, kConflict, kLocked};
+    {kStatusMultiStatus, kDAVErrorUnexpectedStatus}, kNotModified, kForbidden, kNotFound, kConflict, kLocked};
 
 template <typename Request, typename... Arguments>
 std::shared_ptr<Request> requestIn(DAVSessionRef session, Arguments&&... arguments) {

@@ -4,6 +4,7 @@
 
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 
+#include "async/CommonErrors.h"
 #include "platform/Files.h"
 
 namespace orvane {
@@ -26,7 +27,7 @@ void QVDAVGetToFileReader::requestReadResponseBody(OrvaneKitDAVRequest& request,
     _body.with([&](Body& body) { chunk ? body.append(chunk->view(), _folder) : body.finish(); });
   } catch (const std::system_error& failure) {
     discard();
-    request.setError(OrvaneKitTQError(OrvaneKitTQPOSIXErrorDomain, failure.code().value()));
+    request.setError(posixError(failure.code().value()));
   }
 }
 

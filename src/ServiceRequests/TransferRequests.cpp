@@ -6,12 +6,12 @@
 #include <OrvaneKit/Support/QVFileData.h>
 #include <OrvaneKit/Support/StringAdditions.h>
 
+#include "platform/HTTPStatus.h"
 #include "platform/Text.h"
 
 namespace orvane {
 namespace {
 
-constexpr int kPartialContent = 206;
 constexpr char kIfModifiedSince[] = "If-Modified-Since";
 constexpr char kRange[] = "Range";
 
@@ -32,16 +32,17 @@ Data contentsOf(const std::string& file, std::string_view call) {
 }
 
 bool sendsHeader(const OrvaneKitDAVRequest& request, std::string_view name) {
-  const Dictionary headers = request.requestHeaders();
-  return std::ranges::any_of(headers, [name](const auto& header) { return equalsIgnoringCase(header.first, name); });
+  return findHeader(request.requestHeaders(), name) != nullptr;
 }
 
 bool isNotModifiedAsAsked(const OrvaneKitDAVRequest& request) {
-  return request.httpStatusCode() == kNotModified.status &&
-         (sendsHeader(request, kIfModifiedSince) || sendsHeader(request, "If-None-Match"));
+  return request.httpStatusCode() == kStatusNotModified &&
+         (sendsHeader(request, kIfModifiedSince) || sendsHeader(request, kIfNoneMatchHeader));
 }
 
-bool mapTrackedPutConflict(OrvaneKitDAVRequest& request) { return mapTrackedConflict(request, {409, 412}); }
+bool mapTrackedPutConflict(OrvaneKitDAVRequest& request) {
+  return mapTrackedConflict(request, {kStatusConflict, kStatusPreconditionFailed});
+}
 
 }  // namespace
 
@@ -59,7 +60,8 @@ QVDAVGet::QVDAVGet(DAVSessionRef session, std::string_view path, std::optional<s
 std::optional<Data> QVDAVGet::data() { return keptOrSimulated(_reader->data()); }
 
 void QVDAVGet::finalizeOperation() {
-  if (httpStatusCode() == kPartialContent && !sendsHeader(*this, kRange)) return setDAVError(kDAVErrorUnexpectedStatus);
+  if (httpStatusCode() == kStatusPartialContent && !sendsHeader(*this, kRange))
+    return setDAVError(kDAVErrorUnexpectedStatus);
   if (!isNotModifiedAsAsked(*this)) mapStatus(kReadRules);
 }
 

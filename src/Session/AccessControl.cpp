@@ -3,6 +3,7 @@
 #include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/Support/StringAdditions.h>
 
+#include "async/CommonErrors.h"
 #include "platform/Text.h"
 #include "src/DAVRequest/XMLText.h"
 #include "src/ServiceRequests/AccessRequests.h"
@@ -134,8 +135,7 @@ QVTransactionRef QVVelloxSession::accessToEntity(std::string_view entity) {
 QVTransactionRef QVVelloxSession::accessToEntity(std::string_view entity, std::string_view principal) {
   const Value property = propertyForPrincipal(principal);
   if (property.isNone()) {
-    const Dictionary why{{OrvaneKitTQLocalizedDescriptionKey, concat('\'', principal, "' names no principal")}};
-    return _failedTransactionWithRequest(nullptr, {kQVGeneralErrorDomain, kQVErrorGeneral, why});
+    return _failedTransactionWithRequest(nullptr, generalError(concat('\'', principal, "' names no principal")));
   }
   return _accessAtPath(*this, entity, property,
                        std::bind_front(_accessRightsRequestPostHandler, std::string(principal)));

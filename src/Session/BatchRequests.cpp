@@ -9,6 +9,7 @@
 #include <OrvaneKit/Support/SharedKeys.h>
 #include <OrvaneKit/Support/StringAdditions.h>
 
+#include "platform/HTTPStatus.h"
 #include "platform/Text.h"
 #include "src/DAVRequest/ReplyValues.h"
 #include "src/Session/SessionPaths.h"
@@ -97,16 +98,13 @@ std::string QVBatchRequest::_generateRequestBody(const QVVelloxSession& session,
     Node& element = root.addChild(Node(OrvaneKitDAVRINode));
     element.addChild(Node(OrvaneKitDAVRIActionNode)).addChild(action);
     element.addChild(Node(OrvaneKitDAVRIHrefNode)).addChild(OrvaneKitstringByURLQuoting(path));
-    element.addChild(Node(OrvaneKitDAVRISuccessCodesNode)).addChild(kMultiStatus);
+    element.addChild(Node(OrvaneKitDAVRISuccessCodesNode)).addChild(kStatusMultiStatus);
     if (instruction.detail) element.addChild(std::move(*instruction.detail));
   }
   return concat("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", root.OrvaneKitxmlStringWithBag());
 }
 
-std::optional<std::string> QVBatchRequest::_lockHeaderWithTokens(const Set& tokens) {
-  if (tokens.empty()) return std::nullopt;
-  return concat("(<", join(tokens, ">)(<"), ">)");
-}
+std::optional<std::string> QVBatchRequest::_lockHeaderWithTokens(const Set& tokens) { return lockTokenLists(tokens); }
 
 void QVBatchRequest::finalizeOperation() {
   QVDAVPost::finalizeOperation();

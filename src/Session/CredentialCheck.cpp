@@ -4,6 +4,7 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVSession.h>
 #include <OrvaneKit/Session/QVVelloxSession.h>
 
+#include "platform/HTTPStatus.h"
 #include "src/ServiceRequests/RequestMaking.h"
 #include "src/Session/SessionPaths.h"
 
@@ -79,13 +80,13 @@ int QVVelloxSession::_validateIndexingCredentials() {
 }
 
 int QVVelloxSession::_validateCredentialsWithPath(std::string_view path, const DAVSession& session) {
-  const auto probe = OrvaneKitDAVRequest::requestWithSession(session, "HEAD", path);
+  const auto probe = OrvaneKitDAVRequest::requestWithSession(session, OrvaneKitDAVHeadMethod, path);
   if (!probe) return kQVErrorGeneral;
   probe->dispatch();
 
   const int status = probe->httpStatusCode();
   if (status <= 0) return kQVErrorNetwork;
-  if (!isSuccessStatus(status) && status != kNotFound.status) return kQVErrorNotAuthorized;
+  if (!isSuccessStatus(status) && status != kStatusNotFound) return kQVErrorNotAuthorized;
   return probe->error() ? kQVErrorGeneral : kQVCredentialsValid;
 }
 

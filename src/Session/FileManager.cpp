@@ -4,6 +4,7 @@
 #include <OrvaneKit/Session/QVVelloxSession.h>
 
 #include "platform/Files.h"
+#include "platform/HTTPStatus.h"
 #include "src/ServiceRequests/NamespaceRequests.h"
 #include "src/ServiceRequests/PropertyRequests.h"
 #include "src/ServiceRequests/TransferRequests.h"
@@ -120,7 +121,7 @@ bool QVVelloxSession::transferOnServer(std::string_view sourcePath, std::string_
 bool QVVelloxSession::isVacant(std::string_view path) {
   // The check comes first, since it may change the user as whom the server is asked.
   _checkPreAuth();
-  return testExistence(path)->httpStatusCode() == kNotFound.status;
+  return testExistence(path)->httpStatusCode() == kStatusNotFound;
 }
 
 }  // namespace orvane

@@ -1,16 +1,17 @@
 // The session's calls that take, refresh and give up locks.
 #include <OrvaneKit/Session/QVVelloxSession.h>
 
+#include "async/CommonErrors.h"
 #include "platform/PercentEncoding.h"
 #include "src/ServiceRequests/LockRequests.h"
 #include "src/ServiceRequests/PropertyRequests.h"
+#include "src/Support/ValueText.h"
 #include "src/TrackingCache/QVLockRequest.h"
-#include "src/TrackingCache/StoreError.h"
 
 namespace orvane {
 namespace {
 
-std::string pathOf(const OrvaneKitDAVRequest& request) { return percentDecode(request.uri()).value_or(request.uri()); }
+std::string pathOf(const OrvaneKitDAVRequest& request) { return percentDecodeOrKeep(request.uri()); }
 
 }  // namespace
 
@@ -27,7 +28,7 @@ QVTransactionRef QVVelloxSession::_lockResourceAtPath(std::string_view path, dou
     if (!request) return nullptr;
     transaction = newTransaction(std::move(request));
   } catch (const Exception& failure) {
-    transaction = _failedTransactionWithRequest(nullptr, storeError(failure));
+    transaction = _failedTransactionWithRequest(nullptr, generalError(failure.what()));
   }
   transaction->_setUri(OrvaneKit_removeUserName(uri));
   transaction->_setMethod(OrvaneKitDAVLockMethod);
@@ -52,7 +53,7 @@ QVTransactionRef QVVelloxSession::unlockResourceAtPath(std::string_view path) {
 
 QVTransactionRef QVVelloxSession::dispatchWithToken(Operation request, bool hasToken,
                                                     void (QVVelloxSession::*postHandler)(QVTransaction&)) {
-  if (!hasToken) return _failedTransactionWithRequest(std::move(request), {kQVGeneralErrorDomain, kQVErrorGeneral});
+  if (!hasToken) return _failedTransactionWithRequest(std::move(request), generalError());
   return _dispatchRequest(std::move(request), std::bind_front(postHandler, shared_from_this()), false);
 }
 
@@ -65,8 +66,7 @@ LockToken QVVelloxSession::_queryServerForLockToken(std::string_view uri) const 
   const auto request =
       QVDAVGetProps::getPropsRequestWithSession(_sessionData(), uri, attributeList(_extendedAttributes));
   request->dispatch();
-  const Value token = request->infos()[kQVLockToken];
-  return token.ifString() ? LockToken(token.asString()) : std::nullopt;
+  return textOf(request->infos()[kQVLockToken]);
 }
 
 void QVVelloxSession::_lockRequestPostHandler(QVTransaction& transaction) {

@@ -2,13 +2,15 @@
 #include <OrvaneKit/Session/QVVelloxSession.h>
 #include <OrvaneKit/Support/QVUtilities.h>
 
+#include "async/CommonErrors.h"
+#include "platform/HTTPStatus.h"
 #include "platform/Path.h"
-#include "src/DAVRequest/DAVErrors.h"
 #include "src/ServiceRequests/NamespaceRequests.h"
 #include "src/ServiceRequests/PropertyRequests.h"
 #include "src/ServiceRequests/ServerSideRequests.h"
 #include "src/Session/BatchRequests.h"
 #include "src/Session/SessionPaths.h"
+#include "src/Transaction/OperationDispatch.h"
 
 namespace orvane {
 namespace {
@@ -52,7 +54,7 @@ void recordUnzipFailure(Dictionary& failedPaths, const OrvaneKitDAVMultiStatusRe
 }
 
 void recordOverlayFailure(Dictionary& failedPaths, const OrvaneKitDAVMultiStatusResponse& response) {
-  if (response.statusCode() == kFailedDependency.status) return;
+  if (response.statusCode() == kStatusFailedDependency) return;
   std::string source = reportedPath(response.sourceHref());
   const std::string target = reportedPath(response.targetHref());
   std::string key = !target.empty() ? target : !source.empty() ? source : reportedPath(response.href());
@@ -175,7 +177,7 @@ bool QVVelloxSession::resourceExistsAtPath(std::string_view path) {
 QVTransactionRef QVVelloxSession::testExistence(std::string_view path) const {
   auto request = QVDAVPropFind::propFindWithSession(_sessionData(), OrvaneKitDAVZeroDepth, _velloxPathForURI(path),
                                                     std::nullopt, true);
-  return QVUtilities::_dispatchRequest(std::move(request), true, {}, {}, {}, false);
+  return runNow(std::move(request));
 }
 
 }  // namespace orvane

@@ -10,6 +10,7 @@
 #include <OrvaneKit/platform/ServiceHosts.h>
 
 #include "platform/Files.h"
+#include "platform/Origins.h"
 #include "platform/Text.h"
 #include "src/Session/SessionPaths.h"
 
@@ -21,7 +22,7 @@ std::shared_ptr<QVVelloxSession> QVVelloxSession::velloxSessionWithCredentials(C
     return _velloxSessionWithCredentials(std::move(credentials), std::move(owner), std::string(url->host()),
                                          url->port().value_or(0), std::string(url->scheme()));
   }
-  return _velloxSessionWithCredentials(std::move(credentials), std::move(owner), publishingHost(), 80, "http");
+  return _velloxSessionWithCredentials(std::move(credentials), std::move(owner), publishingHost(), kHTTPPort, "http");
 }
 
 std::shared_ptr<QVVelloxSession> QVVelloxSession::velloxSessionWithAccount(Credentials account) {

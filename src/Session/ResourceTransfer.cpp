@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "src/ServiceRequests/TransferRequests.h"
 #include "src/Session/SessionPaths.h"
+#include "src/Transaction/OperationDispatch.h"
 
 namespace orvane {
 namespace {
@@ -30,10 +31,6 @@ std::shared_ptr<OrvaneKitDAVRequest> withHeaders(std::shared_ptr<OrvaneKitDAVReq
                                                  const Dictionary& headers) {
   if (request) QVVelloxSession::_addHeaders(headers, *request);
   return request;
-}
-
-void _getRequestPostHandler(QVTransaction& transaction) {
-  if (transaction._receivedSuccessResponse()) transaction._setResult(transaction.resultData());
 }
 
 std::shared_ptr<QVDAVPut> newPut(const QVVelloxSession& disk, const Data& data, std::string_view path,

@@ -4,6 +4,7 @@
 #include <OrvaneKit/platform/ServiceHosts.h>
 
 #include "platform/Text.h"
+#include "src/DAVRequest/RequestPieces.h"
 #include "src/Session/SessionPaths.h"
 #include "src/Session/XMLRPCCall.h"
 
@@ -108,16 +109,16 @@ QVTransactionRef QVVelloxSession::setProcessingInstructions(const Dictionary& in
                               .document = document ? QVUtilities::_gzipData(*document) : std::nullopt,
                               .replyHandler = _setProcessingInstructionsPostHandler,
                               .headers = {{QVMethodHeader, kSetProcess},
-                                          {OrvaneKitDAVContentTypeHeader, kXMLRPCContentType},
-                                          {OrvaneKitDAVContentEncodingHeader, "gzip"}}});
+                                          {OrvaneKitDAVContentTypeHeader, kXMLContentType},
+                                          {OrvaneKitDAVContentEncodingHeader, kGzipCoding}}});
 }
 
 QVTransactionRef QVVelloxSession::_setRedirectInfo(const Array& redirects) {
-  return dispatchCall(
-      *this, {.endpoint = {_sessionData(), pathOnDiskOf(credentials()->name(), "/")},
-              .document = _createXMLDataForRedirectInfo(*this, redirects),
-              .replyHandler = _setRedirectPostHandler,
-              .headers = {{QVMethodHeader, kSetRedirect}, {OrvaneKitDAVContentTypeHeader, kXMLRPCContentType}}});
+  return dispatchCall(*this,
+                      {.endpoint = {_sessionData(), pathOnDiskOf(credentials()->name(), "/")},
+                       .document = _createXMLDataForRedirectInfo(*this, redirects),
+                       .replyHandler = _setRedirectPostHandler,
+                       .headers = {{QVMethodHeader, kSetRedirect}, {OrvaneKitDAVContentTypeHeader, kXMLContentType}}});
 }
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 #include "src/Session/SessionPaths.h"
 
 #include "platform/Text.h"
+#include "src/ServiceRequests/QVDataFromFile.h"
 
 namespace orvane {
 
@@ -23,9 +24,7 @@ std::string_view _removeTrailingSlash(std::string_view path) {
 }
 
 std::string_view _lastPathComponent(std::string_view path) {
-  const std::string_view trimmed = _removeTrailingSlash(path);
-  const std::size_t slash = trimmed.rfind('/');
-  return slash == trimmed.npos ? path : trimmed.substr(slash + 1);
+  return _removeTrailingSlash(path).find('/') == path.npos ? path : _baseName(path);
 }
 
 }  // namespace orvane

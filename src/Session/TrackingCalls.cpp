@@ -3,17 +3,16 @@
 #include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/TrackingCache/QVTrackingCache.h>
 
+#include "async/CommonErrors.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
+#include "src/DAVRequest/RequestPieces.h"
 #include "src/TrackingCache/QVChangesRequest.h"
 #include "src/TrackingCache/QVTruthQuery.h"
 #include "src/TrackingCache/ResourceVersion.h"
-#include "src/TrackingCache/StoreError.h"
 
 namespace orvane {
 namespace {
-
-constexpr char kTrackingHeader[] = "X-If";
 
 Set setOf(const QVVelloxSession::Texts& texts) { return {texts.begin(), texts.end()}; }
 
@@ -115,7 +114,7 @@ Dictionary QVVelloxSession::_trackingHeadersFromSourceInfo(const Dictionary& sou
   addConditions("Source", sourceInfo, conditions);
   addConditions("Target", targetInfo, conditions);
   if (conditions.empty()) return {};
-  return {{kTrackingHeader, concat('(', join(conditions, " "), ')')}};
+  return {{kTrackingConditionHeader, concat('(', join(conditions, " "), ')')}};
 }
 
 QVTransactionRef QVVelloxSession::refusalOfWrite(const Operation& request, const std::vector<GuardedPath>& paths) {
@@ -132,7 +131,7 @@ QVTransactionRef QVVelloxSession::refusalOfWrite(const Operation& request, const
       }
     }
   } catch (const Exception& failure) {
-    return _failedTransactionWithRequest(request, storeError(failure));
+    return _failedTransactionWithRequest(request, generalError(failure.what()));
   }
   return nullptr;
 }

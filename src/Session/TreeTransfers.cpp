@@ -6,6 +6,7 @@
 #include <OrvaneKit/Session/QVVelloxSession.h>
 
 #include "platform/Files.h"
+#include "platform/HTTPStatus.h"
 #include "platform/Path.h"
 #include "platform/ScopeExit.h"
 #include "src/ServiceRequests/TransferRequests.h"
@@ -89,12 +90,11 @@ std::optional<Member> memberFrom(const Value& infos, std::size_t folderDepth) {
 // Neither of the next two writes over anything, so two members of one name fail the download.
 
 bool _downloadFile(QVVelloxSession& disk, std::string_view diskPath, const std::string& localPath) {
-  constexpr int kNoContent = 204;
   const auto file = std::make_shared<FileHandle>(FileHandle::open(localPath, FileHandle::Mode::create));
   const auto request =
       std::make_shared<OrvaneKitDAVGetToFile>(disk._sessionData(), disk._velloxPathForURI(diskPath), file);
   request->dispatch();
-  return !request->error() || request->httpStatusCode() == kNoContent;
+  return !request->error() || request->httpStatusCode() == kStatusNoContent;
 }
 
 bool _downloadDir(QVVelloxSession& disk, std::string_view diskPath, const std::string& localPath, int levelsLeft) {

@@ -9,14 +9,10 @@
 #include <OrvaneKit/DAVRequest/DAVConstants.h>
 #include <OrvaneKit/Session/QVVelloxSession.h>
 
+#include "src/DAVRequest/RequestPieces.h"
+#include "src/ServiceRequests/XMLRPCDocument.h"
+
 namespace orvane {
-
-/// In the order in which they are sent. The names do not travel.
-using XMLRPCParameters = std::vector<Dictionary::value_type>;
-
-/// A parameter without a value is written as the integer 0. None, with the reason in the log, when a value holds what
-/// XML cannot carry, or a dictionary has a key that is empty or starts with "/".
-std::optional<Data> xmlRPCDocument(std::string_view method, const XMLRPCParameters& parameters);
 
 /// The member's name and password, followed by `rest`. None when the password or any of the values is missing.
 std::optional<Data> authenticatedDocument(const QVCredential& member, std::string_view method,
@@ -30,15 +26,13 @@ struct XMLRPCEndpoint {
   static XMLRPCEndpoint configured(QVVelloxSession::DAVSession session, const std::optional<URL>& url);
 };
 
-inline constexpr char kXMLRPCContentType[] = "text/xml";
-
 struct XMLRPCCall {
   XMLRPCEndpoint endpoint;
   std::optional<Data> document;
   QVTransaction::Handler replyHandler;
   bool requiresResult = false;
   bool carriesSecrets = false;
-  Dictionary headers{{OrvaneKitDAVContentTypeHeader, kXMLRPCContentType}};
+  Dictionary headers{{OrvaneKitDAVContentTypeHeader, kXMLContentType}};
   Value notes;
 };
 

@@ -54,7 +54,7 @@ std::optional<char32_t> takeReference(std::string_view& text) {
 }
 
 /// Like `takeReference`, but only for a character. Some writers give one beyond U+FFFF as its two UTF-16 halves.
-std::optional<char32_t> takeCharacter(std::string_view& text) {
+std::optional<char32_t> takeCharacterReference(std::string_view& text) {
   std::string_view rest = text;
   std::optional<char32_t> character = takeReference(rest);
   if (!character || *character > kLastCodePoint) return std::nullopt;
@@ -86,7 +86,7 @@ std::string QVUtilities::_decodeCharacterEntitiesInString(std::string_view text)
   std::string decoded;
   decoded.reserve(text.size());
   while (!text.empty()) {
-    if (const auto character = takeCharacter(text)) {
+    if (const auto character = takeCharacterReference(text)) {
       appendCodePoint(decoded, *character);
     } else {
       decoded += text.front();

@@ -1,11 +1,10 @@
-#include <openssl/sha.h>
-
 #include <algorithm>
 #include <iterator>
 
 #include <OrvaneKit/Support/CollectionAdditions.h>
 #include <OrvaneKit/platform/Exception.h>
 
+#include "platform/Digest.h"
 #include "platform/Text.h"
 
 namespace orvane {
@@ -28,14 +27,12 @@ Set difference(const Set& objects, const Set& others) {
 }  // namespace
 
 std::string sha1Hash(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  std::string digest(SHA_DIGEST_LENGTH, '\0');
-  if (!SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-            reinterpret_cast<unsigned char*>(digest.data()))) {
+  std::string digest = hexDigest(Digest::sha1, text.substr(0, text.find('\0')));
+  if (digest.empty()) {
     throw InternalInconsistencyException("SHA-1 is not available", __func__, "src/Support/CollectionAdditions",
                                          __LINE__);
   }
-  return hexOfBytes(digest);
+  return digest;
 }
 
 bool containsString(std::string_view text, std::string_view sought, StringSearchOptions options) {

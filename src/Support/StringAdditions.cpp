@@ -21,9 +21,7 @@ std::string_view takeUpTo(std::string_view& text, char delimiter) {
 /// Passes over white space, and over `c` if that comes next.
 bool skip(std::string_view& text, char c) {
   text = trim(text);
-  if (!text.starts_with(c)) return false;
-  text.remove_prefix(1);
-  return true;
+  return takeCharacter(text, c);
 }
 
 /// The value of the last "charset" among `parameters`, each of which starts with ";" (RFC 9110, 5.6.6).

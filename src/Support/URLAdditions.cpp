@@ -1,16 +1,14 @@
+#include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/Support/StringAdditions.h>
 #include <OrvaneKit/Support/URLAdditions.h>
 
+#include "platform/Origins.h"
 #include "platform/PercentEncoding.h"
 #include "platform/Text.h"
 
 namespace orvane {
 
-int OrvaneKitclassicPortForScheme(std::string_view scheme) {
-  constexpr int kHTTPPort = 80;
-  constexpr int kHTTPSPort = 443;
-  return scheme == "http" ? kHTTPPort : scheme == "https" ? kHTTPSPort : 0;
-}
+int OrvaneKitclassicPortForScheme(std::string_view scheme) { return classicPort(scheme); }
 
 std::optional<URL> OrvaneKitURLWithDirtyString(std::string_view text) {
   return URL::parse(replaceAll(trim(text), " ", "%20"));
@@ -21,7 +19,7 @@ std::optional<URL> OrvaneKitURLWithScheme(std::string_view scheme, std::string_v
   std::string text = concat(scheme, scheme.empty() ? "//" : "://", host);
   if (port != 0 && port != OrvaneKitclassicPortForScheme(scheme)) append(text, ':', port);
   // Without the slash, a URI such as "@elsewhere/" or ".elsewhere/" would choose the host.
-  append(text, uri.starts_with('/') ? "" : "/", uri);
+  text += _ensureLeadingSlash(uri);
   return OrvaneKitURLWithDirtyString(text);
 }
 
@@ -42,10 +40,9 @@ URL OrvaneKitURLWithUsername(const URL& url, std::string_view user) {
 
 URL OrvaneKitURLWithoutUsername(const URL& url) {
   if (!url.user()) return url;
-  const bool isIPV6 = url.host().find(':') != std::string_view::npos;
-  const std::string host = isIPV6 ? concat('[', url.host(), ']') : std::string(url.host());
   // The pieces of a URL, with their escapes as written, always make one again.
-  return OrvaneKitURLWithScheme(url.scheme(), host, url.port().value_or(0), url.requestTarget()).value();
+  return OrvaneKitURLWithScheme(url.scheme(), hostInURL(url.host()), url.port().value_or(0), url.requestTarget())
+      .value();
 }
 
 URL OrvaneKitURLWithoutPassword(const URL& url) {

@@ -3,8 +3,9 @@
 #include <OrvaneKit/Session/QVVelloxSession.h>
 #include <OrvaneKit/TrackingCache/QVTrackingCache.h>
 
+#include "async/CommonErrors.h"
+#include "platform/HTTPStatus.h"
 #include "src/TrackingCache/QVTruthQuery.h"
-#include "src/TrackingCache/StoreError.h"
 
 namespace orvane {
 
@@ -32,7 +33,7 @@ void QVChangesRequest::dispatch() {
   try {
     refresh();
   } catch (const Exception& failure) {
-    setError(storeError(failure));
+    setError(generalError(failure.what()));
   }
   endOperationWithError(error());
 }
@@ -46,7 +47,7 @@ void QVChangesRequest::refresh() {
   answers.entries.insert(answers.entries.begin(), answers.survivors.begin(), answers.survivors.end());
   _changes = answers.hasFeed ? _trackingCache->refreshPaths(answers.completePaths, answers.entries)
                              : _trackingCache->changesForTrackedPaths();
-  if (!paths.empty()) setHttpStatusCode(200);
+  if (!paths.empty()) setHttpStatusCode(kStatusOK);
 }
 
 bool QVChangesRequest::ask(const std::string& path, Answers& answers) {
@@ -59,7 +60,7 @@ bool QVChangesRequest::ask(const std::string& path, Answers& answers) {
   query->syncFor(*this);
   if (hasEnded() || abortIfRequested()) return false;
 
-  const bool isNotFound = query->httpStatusCode() == kNotFound.status;
+  const bool isNotFound = query->httpStatusCode() == kStatusNotFound;
   if (query->error() && !isNotFound) {
     setHttpStatusCode(query->httpStatusCode());
     setError(query->error());

@@ -1,21 +1,14 @@
 #include "src/TrackingCache/QVLockRequest.h"
 
 #include <OrvaneKit/Session/QVVelloxSession.h>
-#include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/TrackingCache/QVTrackingCache.h>
 
 #include "src/ServiceRequests/LockRequests.h"
 #include "src/Session/SessionPaths.h"
 #include "src/TrackingCache/QVChangesRequest.h"
+#include "src/Transaction/OperationDispatch.h"
 
 namespace orvane {
-namespace {
-
-QVTransactionRef runNow(std::shared_ptr<OrvaneKitTQOperation> request) {
-  return QVUtilities::_dispatchRequest(std::move(request), true, {}, {}, {}, false);
-}
-
-}  // namespace
 
 std::shared_ptr<QVLockRequest> QVLockRequest::create(std::shared_ptr<QVVelloxSession> disk, std::string_view uri,
                                                      double duration, std::optional<std::string> owner) {

@@ -40,7 +40,7 @@ void QVTrackingCache::deleteResourcesWithGUIDsNotInSet(const Set& guids, Diction
 std::string QVTrackingCache::_newGUID() { return makeUUID(); }
 
 int QVTrackingCacheRunUnitTest() {
-  const std::string folder = createTemporaryFolder("/tmp", "orvanekit-");
+  const std::string folder = createTemporaryFolder(kTemporaryFolder, "orvanekit-");
   const ScopeExit removeFolder([&] { removeTree(folder); });
   QVTrackingCache cache(folder);
 

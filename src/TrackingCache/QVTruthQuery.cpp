@@ -4,7 +4,9 @@
 #include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/Support/StringAdditions.h>
 
+#include "platform/HTTPStatus.h"
 #include "platform/Text.h"
+#include "src/DAVRequest/RequestPieces.h"
 #include "src/TrackingCache/QVTruthFeed.h"
 #include "src/TrackingCache/ResourceVersion.h"
 
@@ -12,11 +14,9 @@ namespace orvane {
 namespace {
 
 constexpr char TRUTH_QUERY_STRING[] = "webdav-method=TRUTHGET&sortkey=href&synchronize=true&feedfmt=atom";
-constexpr char kIfNoneMatchHeader[] = "If-None-Match";
-constexpr char kGzipCoding[] = "gzip";
 
-constexpr DAVStatusRule kFeed{200, kDAVSuccess};
-constexpr DAVStatusRule kStillCurrent{304, kDAVSuccess};
+constexpr DAVStatusRule kFeed{kStatusOK, kDAVSuccess};
+constexpr DAVStatusRule kStillCurrent{kStatusNotModified, kDAVSuccess};
 
 std::string entityTagOf(const ResourceVersion& version) {
   return concat("\"<", version.guid.description(), ',', static_cast<std::uint64_t>(version.content.integerValue()), ',',
@@ -39,7 +39,7 @@ std::shared_ptr<QVTruthQuery> QVTruthQuery::create(QVVelloxSession& disk, std::s
   return requestIn<QVTruthQuery>(disk._trackingSession(), path, qualifiers);
 }
 
-bool QVTruthQuery::wasNotModified() const { return httpStatusCode() == kStillCurrent.status; }
+bool QVTruthQuery::wasNotModified() const { return httpStatusCode() == kStatusNotModified; }
 
 void QVTruthQuery::finalizeOperation() {
   if (!mapStatus({kFeed, kStillCurrent, kForbidden, kNotFound}, kDAVErrorUnexpectedStatus) || wasNotModified()) return;
@@ -51,7 +51,7 @@ void QVTruthQuery::finalizeOperation() {
 // A feed that broke off on the way is no whole feed either. An abort and a time-out stay what they are.
 void QVTruthQuery::postOperation() {
   const auto failure = error();
-  if (failure && httpStatusCode() == kFeed.status && failure->domain() != OrvaneKitTQErrorDomain) {
+  if (failure && httpStatusCode() == kStatusOK && failure->domain() != OrvaneKitTQErrorDomain) {
     setDAVError(kDAVErrorGeneral);
   }
 }

@@ -1,6 +1,10 @@
 // Running an operation as a transaction, and taking an operation's error from a transaction that it ran.
+#include "src/Transaction/OperationDispatch.h"
+
 #include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/Transaction/QVTransaction.h>
+
+#include "async/CommonErrors.h"
 
 namespace orvane {
 
@@ -16,13 +20,21 @@ QVTransactionRef QVUtilities::_dispatchRequest(std::shared_ptr<OrvaneKitTQOperat
   return transaction;
 }
 
+QVTransactionRef runNow(std::shared_ptr<OrvaneKitTQOperation> request) {
+  return QVUtilities::_dispatchRequest(std::move(request), true, {}, {}, {}, false);
+}
+
+void _getRequestPostHandler(QVTransaction& transaction) {
+  if (transaction._receivedSuccessResponse()) transaction._setResult(transaction.resultData());
+}
+
 OrvaneKitTQError QVUtilities::_deriveErrorFromTransaction(const QVTransaction* transaction,
                                                           OrvaneKitTQOperation* masterRequest) {
   if (transaction && !transaction->isSuccessful()) {
     if (masterRequest) masterRequest->setDerivedHttpStatusCode(transaction->httpStatusCode());
     if (auto error = transaction->_error()) return std::move(*error);
   }
-  return {kQVGeneralErrorDomain, kQVErrorGeneral};
+  return generalError();
 }
 
 OrvaneKitTQError QVUtilities::_deriveErrorFromInfo(const Dictionary& info, OrvaneKitTQOperation* masterRequest) {

@@ -7,7 +7,8 @@
 #include <OrvaneKit/Transaction/QVTransaction.h>
 #include <OrvaneKit/platform/RunLoop.h>
 
-#include "platform/Log.h"
+#include "async/CommonErrors.h"
+#include "async/LoggingExceptions.h"
 #include "src/Support/ThreadSafeMutableDictionary.h"
 
 namespace orvane {
@@ -111,7 +112,7 @@ void QVTransaction::runSynchronously() {
     _operation->dispatch();
     _operation->endOperationWithError(_operation->error());
   } catch (...) {
-    logLine("Uncatched exception ", currentExceptionText(), " in operation ", _operation->description());
+    logUncaughtException(*_operation);
     _operation->endOperationWithFailure();
   }
   finish();
@@ -147,7 +148,7 @@ void QVTransaction::_performPostHandler() {
     if (_postHandler && _operation) _postHandler(*this);
   } catch (...) {
     // The reply was not understood, and may well have told of a failure.
-    if (!_error()) _setError(OrvaneKitTQError(kQVGeneralErrorDomain, kQVErrorGeneral));
+    if (!_error()) _setError(generalError());
   }
 }
 

@@ -8,6 +8,7 @@
 #include <OrvaneKit/Support/StringAdditions.h>
 #include <OrvaneKit/Transaction/QVTransaction.h>
 
+#include "platform/HTTPStatus.h"
 #include "platform/Log.h"
 #include "src/Transaction/ErrorTypes.h"
 
@@ -57,12 +58,12 @@ int typeOfError(const OrvaneKitTQError& error) {
 
 int errorTypeOfHTTPStatus(int status) {
   switch (status) {
-    case 401:
-    case 403:
+    case kStatusUnauthorized:
+    case kStatusForbidden:
       return kQVErrorNotAuthorized;
-    case 404:
+    case kStatusNotFound:
       return kQVErrorNotFound;
-    case 507:
+    case kStatusInsufficientStorage:
       return kQVErrorOverQuota;
     default:
       return kQVErrorGeneral;
@@ -83,18 +84,18 @@ QVTransactionState QVTransaction::transactionState() const {
 bool QVTransaction::isSuccessful() const {
   if (_force) return true;
   if (!_finished || !_receivedSuccessResponse()) return false;
-  return !_resultRequired || !result().isNone() || resultData() || httpStatusCode() == 304;
+  return !_resultRequired || !result().isNone() || resultData() || httpStatusCode() == kStatusNotModified;
 }
 
 int QVTransaction::httpStatusCode() const {
-  if (!_operation) return _force ? 200 : kNoStatus;
+  if (!_operation) return _force ? kStatusOK : kNoStatus;
   const int status = _davRequest ? _davRequest->httpStatusCode() : _operation->derivedHttpStatusCode();
   return status < 1 ? kNoStatus : status;
 }
 
 bool QVTransaction::_statusCodeSuccessful() const {
   const int status = httpStatusCode();
-  return (status >= 200 && status <= 299) || status == 304 || status == kNoStatus;
+  return isSuccessStatus(status) || status == kStatusNotModified || status == kNoStatus;
 }
 
 int QVTransaction::errorType() const {
@@ -160,7 +161,9 @@ int QVTransaction::_errorCode() const {
 }
 
 void QVTransaction::_logFailure() const {
-  if (!QVUtilities::_doErrorLogging() || (method() == "PROPFIND" && httpStatusCode() == 404)) return;
+  if (!QVUtilities::_doErrorLogging() ||
+      (method() == OrvaneKitDAVPropFindMethod && httpStatusCode() == kStatusNotFound))
+    return;
   std::string line =
       concat("Transaction failed, method=", method(), ", uri=", uri(), ", httpResponseCode=", httpStatusCode());
   if (const auto error = _error(); error && error->domain() != OrvaneKitDAVErrorDomain) {

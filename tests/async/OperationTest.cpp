@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <condition_variable>
 #include <latch>
 #include <random>
 #include <set>
@@ -13,6 +12,7 @@
 #include <OrvaneKit/platform/RunLoop.h>
 
 #include "tests/harness/CapturedLog.h"
+#include "tests/harness/Gate.h"
 #include "tests/harness/Preferences.h"
 
 namespace orvane::test {
@@ -25,26 +25,6 @@ using testing::HasSubstr;
 const OrvaneKitTQError kOwnError("TestDomain", 7);
 const OrvaneKitTQError kGeneralError(kQVGeneralErrorDomain, kQVErrorGeneral);
 constexpr int kEnded = 1000;
-
-/// Something that happens once, and that tests and operations wait for.
-class Gate {
- public:
-  void open() {
-    const std::lock_guard lock(_mutex);
-    _isOpen = true;
-    _opened.notify_all();
-  }
-
-  void wait() {
-    std::unique_lock lock(_mutex);
-    _opened.wait(lock, [this] { return _isOpen; });
-  }
-
- private:
-  std::mutex _mutex;
-  std::condition_variable _opened;
-  bool _isOpen = false;
-};
 
 /// An operation that is its own delegate and keeps the story of its marks and ends.
 class Probe : public OrvaneKitTQOperation, public TQNotificationDelegate {

@@ -1,12 +1,7 @@
 #include "tests/harness/ScriptedMessages.h"
 
-#include <sys/eventfd.h>
-
 #include <ostream>
 
-#include <OrvaneKit/platform/FileHandle.h>
-
-#include "platform/SystemCall.h"
 #include "platform/Text.h"
 
 namespace orvane::test {
@@ -36,14 +31,6 @@ std::string Request::url() const {
 std::ostream& operator<<(std::ostream& stream, const Request& request) {
   return stream << request.method << ' ' << request.url();
 }
-
-struct Gate::Event {
-  const FileHandle handle{checkedCall("eventfd", [] { return eventfd(0, EFD_CLOEXEC); })};
-};
-
-Gate::Gate() : _event(std::make_shared<Event>()) {}
-void Gate::open() const { eventfd_write(descriptor(), 1); }
-int Gate::descriptor() const { return _event->handle.descriptor(); }
 
 Reply::Reply(int status, std::string body, HeaderList headers)
     : _status(status), _body(std::move(body)), _headers(std::move(headers)) {}

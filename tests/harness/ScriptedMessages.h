@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/harness/Gate.h"
+
 namespace orvane::test {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -42,20 +44,6 @@ struct Request {
 };
 
 std::ostream& operator<<(std::ostream& stream, const Request& request);
-
-/// Holds replies back until the test opens it, from any thread. Copies are the same gate.
-class Gate {
- public:
-  Gate();
-  void open() const;
-
-  /// Readable once the gate is open.
-  int descriptor() const;
-
- private:
-  struct Event;
-  std::shared_ptr<Event> _event;
-};
 
 /// An answer, well-formed unless it is told otherwise: `Reply(200, "abcdef").chunked(2).cutAfter(4)`.
 class Reply {

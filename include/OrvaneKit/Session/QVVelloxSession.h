@@ -14,7 +14,6 @@
 #include <OrvaneKit/ServiceRequests/ResourceKeys.h>
 #include <OrvaneKit/Session/QVSecurity.h>
 #include <OrvaneKit/Session/ServiceKeys.h>
-#include <OrvaneKit/TrackingCache/TrackingKeys.h>
 #include <OrvaneKit/Transaction/QVTransaction.h>
 
 namespace orvane {

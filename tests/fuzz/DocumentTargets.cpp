@@ -15,7 +15,7 @@ void rewriteAccessList(const OrvaneKitDAVXMLNode& acl) {
   list.keepOwnEntriesOf(acl);
   list.setEntries("ann", _acesForAccess(Array{kQVRead}));
   try {
-    const OrvaneKitDAVXMLTree written(list._newACLBody());
+    const OrvaneKitDAVXMLTree written(list._newACLBodyForDictionary());
     require(written.root(), "An access list is written as well-formed XML");
   } catch (const InvalidArgumentException&) {
     // An entry that cannot be written as it is may be refused.

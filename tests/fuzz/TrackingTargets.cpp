@@ -46,19 +46,19 @@ void play(TrackingStore& store, std::string_view script) {
     const std::string_view text = line.substr(1);
     switch (line.front()) {
       case 'A':
-        acknowledgeWithin(store, standardizePath(text));
+        acknowledgeWithin(store, _standardizePath(text));
         break;
       case 'C':
         apply(store, text, /*createChangeReceipts=*/true, {"/"});
         break;
       case 'F':
-        store.removeHistory(standardizePath(text));
+        store.removeHistory(_standardizePath(text));
         break;
       case 'Q':
         apply(store, text, /*createChangeReceipts=*/false, {});
         break;
       case 'T':
-        store.setTrackedPaths({standardizePath(text)});
+        store.setTrackedPaths({_standardizePath(text)});
         break;
       default:
         apply(store, text, /*createChangeReceipts=*/true, {});

@@ -22,6 +22,9 @@ struct QVChangesRequest::Answers {
   Array survivors;
 
   Array entries;
+
+  /// What the store knew of each of the complete paths when the server was asked.
+  Dictionary basis;
 };
 
 QVChangesRequest::QVChangesRequest(std::shared_ptr<QVVelloxSession> disk,
@@ -40,13 +43,19 @@ void QVChangesRequest::dispatch() {
 
 void QVChangesRequest::refresh() {
   const Set paths = _trackingCache->trackedPaths();
-  Answers answers;
-  for (const std::string& path : paths) {
-    if (!ask(path, answers)) return;
+  std::optional<Array> changes;
+  // Applied after a newer one, a feed would report what was made in between as removed. So when another refresh has
+  // overtaken this one, the server is asked again.
+  while (!changes) {
+    Answers answers;
+    for (const std::string& path : paths) {
+      if (!ask(path, answers)) return;
+    }
+    answers.entries.insert(answers.entries.begin(), answers.survivors.begin(), answers.survivors.end());
+    changes = answers.hasFeed ? _trackingCache->refreshPaths(answers.completePaths, answers.entries, answers.basis)
+                              : _trackingCache->changesForTrackedPaths();
   }
-  answers.entries.insert(answers.entries.begin(), answers.survivors.begin(), answers.survivors.end());
-  _changes = answers.hasFeed ? _trackingCache->refreshPaths(answers.completePaths, answers.entries)
-                             : _trackingCache->changesForTrackedPaths();
+  _changes = std::move(*changes);
   if (!paths.empty()) setHttpStatusCode(kStatusOK);
 }
 
@@ -69,6 +78,7 @@ bool QVChangesRequest::ask(const std::string& path, Answers& answers) {
   if (query->wasNotModified()) return true;
 
   answers.completePaths.insert(path);
+  answers.basis.set(path, known ? Value(*known) : Value(Null()));
   if (isNotFound) return true;
 
   answers.hasFeed = true;

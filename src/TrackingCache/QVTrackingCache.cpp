@@ -18,6 +18,12 @@ std::string versionReceipt(std::string_view change, std::string_view guid, std::
   return sha1Hash(concat(change, guid, static_cast<std::uint64_t>(version)));
 }
 
+std::optional<Dictionary> infoAt(const TrackingStore& store, std::string_view path) {
+  const QVTrackingResource* resource = store.root->resourceWithPath(_standardizePath(path));
+  if (!resource || resource->isProxy() || resource->guid().empty()) return std::nullopt;
+  return resource->info();
+}
+
 }  // namespace
 
 QVTrackingCache::QVTrackingCache(std::string_view parentPath) { setParentPath(parentPath); }
@@ -56,9 +62,17 @@ int QVTrackingCache::applyChanges(const Array& entries, bool createChangeReceipt
 }
 
 Array QVTrackingCache::refreshPaths(const Set& paths, const Array& entries) {
+  return *refreshPaths(paths, entries, {});
+}
+
+std::optional<Array> QVTrackingCache::refreshPaths(const Set& paths, const Array& entries, const Dictionary& basis) {
   std::vector<TruthEntry> truth(entries.begin(), entries.end());
-  Array changes;
+  std::optional<Array> changes;
   _file.get()->update([&](TrackingStore& store) {
+    for (const auto& [path, before] : basis) {
+      const std::optional<Dictionary> now = infoAt(store, path);
+      if (before != (now ? Value(*now) : Value(Null()))) return;
+    }
     // The tracked paths may have changed since the queries. A receipt outside them would never be handed out.
     std::erase_if(truth, [&](const TruthEntry& entry) {
       return entry.location && !isWithinAny(*entry.location, store.trackedPaths);
@@ -83,11 +97,7 @@ bool QVTrackingCache::unacknowledgedChangesFoundForResourceAtPath(std::string_vi
 }
 
 std::optional<Dictionary> QVTrackingCache::infoForResourceAtPath(std::string_view path) const {
-  return _file.get()->read([&](const TrackingStore& store) -> std::optional<Dictionary> {
-    const QVTrackingResource* resource = store.root->resourceWithPath(_standardizePath(path));
-    if (!resource || resource->isProxy() || resource->guid().empty()) return std::nullopt;
-    return resource->info();
-  });
+  return _file.get()->read([&](const TrackingStore& store) { return infoAt(store, path); });
 }
 
 int QVTrackingCache::removeHistoryForResourcesAtPaths(const std::optional<Set>& paths) {

@@ -159,6 +159,18 @@ TEST_F(Tracking, AnIncompleteMirrorIsNeverTakenForCurrent) {
   EXPECT_EQ(server.lastRequest(kDocuments).header("If-None-Match"), "\"<D,2,1>\"");
 }
 
+TEST_F(Tracking, ARefreshThatWasOvertakenDoesNotReportTheNewerFilesAsRemoved) {
+  const Gate slow;
+  server.enqueue(kDocuments, feedReply(feedEntry("D", "/Documents/", 1)).heldBy(slow));
+  server.enqueue(kDocuments, feedReply(feedEntry("D", "/Documents/", 2) + feedEntry("n", "/Documents/new")));
+  server.enqueue(kDocuments, Reply(304));
+
+  std::jthread overtaken([this] { EXPECT_THAT(changes(), IsEmpty()); });
+  server.waitForRequests(1, kDocuments);
+  acknowledge(changes());
+  slow.open();
+}
+
 TEST_F(Tracking, AFailedQueryFailsTheRefreshAndLeavesTheStore) {
   const std::string feed = feedOf(feedEntry("P", "/Pictures/"));
   const struct {

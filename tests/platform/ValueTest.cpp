@@ -29,7 +29,7 @@ TEST(Value, KeepsItsKindAndRefusesAnother) {
 }
 
 TEST(Value, ReadsNumbersLenientlyAndChainsLookups) {
-  EXPECT_EQ(Value(" -12 apples").integerValue(), -12);
+  EXPECT_EQ(Value(" -12 pears").integerValue(), -12);
   EXPECT_EQ(Value(1e300).integerValue(), Limits::max());
   EXPECT_EQ(Value(std::nan("")).integerValue(), 0);
   EXPECT_TRUE(Value("Yes").boolValue());

@@ -173,7 +173,7 @@ TEST_F(XMLRPC, ReadsValues) {
       {"<string/>", {}},
       {" <!--c--> <STRING>a<!--c--><![CDATA[<]]>&#98;</STRING> ", "a<b"},
       {"<i4>042</i4>", 34},
-      {"<int> 0x10 apples</int>", 16},
+      {"<int> 0x10 pears</int>", 16},
       {"<i4>99999999999999999999</i4>", INT64_MAX},
       {"<boolean>YES</boolean>", true},
       {"<boolean> 1</boolean>", false},

@@ -50,6 +50,10 @@ class ORVANE_EXPORT QVTrackingCache {
   /// answered "not modified". Entries for places that are not tracked, or no longer, are ignored.
   Array refreshPaths(const Set& paths, const Array& entries);
 
+  /// The same, unless another refresh has come in between, whose answers may be the newer ones: then it applies nothing
+  /// and answers none. `basis` maps each path to its `infoForResourceAtPath` from before the query, or else to `Null`.
+  std::optional<Array> refreshPaths(const Set& paths, const Array& entries, const Dictionary& basis);
+
   /// The change records under the tracked paths, parents first, followed by those of removed resources.
   Array changesForTrackedPaths();
 

@@ -1,12 +1,9 @@
 #include "platform/HTTPTransport.h"
 
-#include <sys/epoll.h>
 #include <sys/timerfd.h>
 
 #include <algorithm>
-#include <array>
 #include <mutex>
-#include <span>
 
 #include "platform/CryptoUse.h"
 #include "platform/SystemCall.h"
@@ -14,20 +11,11 @@
 namespace orvane {
 namespace {
 
+using Readiness = RunLoopSource::Readiness;
+
 constexpr std::size_t kMostIdleTransports = 16;
 constexpr std::size_t kMostSpareHandles = 4;
 constexpr long kMostIdleConnections = 8;
-
-bool watch(const FileHandle& epoll, int descriptor, std::uint32_t events) {
-  epoll_event event = {.events = events, .data = {.fd = descriptor}};
-  return epoll_ctl(epoll.descriptor(), EPOLL_CTL_ADD, descriptor, &event) == 0 ||
-         (errno == EEXIST && epoll_ctl(epoll.descriptor(), EPOLL_CTL_MOD, descriptor, &event) == 0);
-}
-
-/// A broken connection counts as readable: the server may have sent its reason before it hung up.
-int curlEvents(std::uint32_t events) {
-  return (events & (EPOLLIN | EPOLLHUP | EPOLLERR) ? CURL_CSELECT_IN : 0) | (events & EPOLLOUT ? CURL_CSELECT_OUT : 0);
-}
 
 }  // namespace
 
@@ -69,10 +57,7 @@ std::shared_ptr<HTTPTransport> HTTPTransport::borrow() {
 }
 
 HTTPTransport::HTTPTransport()
-    : _epoll(checkedCall("epoll_create1", [] { return epoll_create1(EPOLL_CLOEXEC); })),
-      _timer(checkedCall("timerfd_create", [] { return timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC); })),
-      _source(std::make_shared<RunLoopSource>([this] { serveDescriptors(); }, _epoll.descriptor())) {
-  if (!watch(_epoll, _timer.descriptor(), EPOLLIN)) throwSystemError("epoll_ctl");
+    : _timer(checkedCall("timerfd_create", [] { return timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC); })) {
   _multi = curl_multi_init();
   if (!_multi) throwSystemError("curl_multi_init", ENOMEM);
   curl_multi_setopt(_multi, CURLMOPT_SOCKETFUNCTION, watchSocket);
@@ -94,13 +79,12 @@ CURL* HTTPTransport::takeHandle() {
 }
 
 void HTTPTransport::start(CURL* handle, std::string_view mode, Completion completion) {
-  _loop->add(_source, mode);
   _transfers[handle] = {std::string(mode), std::move(completion)};
+  for (const auto& [descriptor, source] : _sources) _loop->add(source, mode);
 
   const CryptoUse use;
   if (curl_multi_add_handle(_multi, handle) != CURLM_OK) throwSystemError("curl_multi_add_handle", ENOMEM);
-  act(CURL_SOCKET_TIMEOUT, 0);
-  updateTimer();
+  serve(CURL_SOCKET_TIMEOUT, 0);
 }
 
 void HTTPTransport::resume(CURL* handle) {
@@ -130,37 +114,38 @@ void HTTPTransport::recycle(CURL* handle) {
   _spareHandles.push_back(handle);
 }
 
-int HTTPTransport::watchSocket(CURL*, curl_socket_t socket, int what, void* transport, void*) {
-  const FileHandle& epoll = static_cast<HTTPTransport*>(transport)->_epoll;
-  if (what == CURL_POLL_REMOVE) {
-    epoll_ctl(epoll.descriptor(), EPOLL_CTL_DEL, socket, nullptr);
-    return 0;
+int HTTPTransport::watchSocket(CURL*, curl_socket_t socket, int what, void* transport, void*) try {
+  auto& self = *static_cast<HTTPTransport*>(transport);
+  self.unwatch(socket);
+  if (what == CURL_POLL_IN) {
+    self.watch(socket, Readiness::readable, [&self, socket] { self.serve(socket, CURL_CSELECT_IN); });
+  } else if (what != CURL_POLL_REMOVE) {
+    // Told of no events, libcurl looks for itself.
+    const Readiness awaited = what == CURL_POLL_OUT ? Readiness::writable : Readiness::either;
+    self.watch(socket, awaited, [&self, socket] { self.serve(socket, 0); });
   }
-  return watch(epoll, socket, (what & CURL_POLL_IN ? EPOLLIN : 0u) | (what & CURL_POLL_OUT ? EPOLLOUT : 0u)) ? 0 : -1;
+  return 0;
+} catch (const std::exception&) {
+  return -1;
 }
 
-void HTTPTransport::serveDescriptors() {
-  std::array<epoll_event, 16> events;
-  const int count = epoll_wait(_epoll.descriptor(), events.data(), events.size(), 0);
-  if (count <= 0) return;
+void HTTPTransport::watch(int descriptor, Readiness awaited, std::function<void()> perform) {
+  const auto& source = _sources[descriptor] = std::make_shared<RunLoopSource>(std::move(perform), descriptor, awaited);
+  for (const auto& [handle, transfer] : _transfers) _loop->add(source, transfer.mode);
+}
 
+void HTTPTransport::unwatch(int descriptor) {
+  if (const auto watched = _sources.extract(descriptor)) watched.mapped()->removeFromRunLoops();
+}
+
+void HTTPTransport::serve(curl_socket_t socket, int events) {
   const CryptoUse use;
-  for (const epoll_event& event : std::span(events).first(count)) {
-    if (event.data.fd == _timer.descriptor()) {
-      act(CURL_SOCKET_TIMEOUT, 0);
-    } else {
-      act(event.data.fd, curlEvents(event.events));
-    }
-  }
-  updateTimer();
-}
-
-void HTTPTransport::act(curl_socket_t socket, int events) {
   int count = 0;
   curl_multi_socket_action(_multi, socket, events, &count);
   while (const CURLMsg* const message = curl_multi_info_read(_multi, &count)) {
     if (message->msg == CURLMSG_DONE) complete(message->easy_handle, message->data.result);
   }
+  updateTimer();
 }
 
 void HTTPTransport::complete(CURL* handle, CURLcode result) {
@@ -174,21 +159,24 @@ void HTTPTransport::complete(CURL* handle, CURLcode result) {
 void HTTPTransport::updateTimer() {
   long milliseconds = -1;
   curl_multi_timeout(_multi, &milliseconds);
-  const bool wasSet = std::exchange(_timerIsSet, milliseconds >= 0);
-  if (!wasSet && !_timerIsSet) return;
+  if (milliseconds < 0) return unwatch(_timer.descriptor());
 
-  itimerspec setting = {};
   // The extra nanosecond tells "at once" from "never".
-  if (_timerIsSet) setting.it_value = {.tv_sec = milliseconds / 1000, .tv_nsec = milliseconds % 1000 * 1'000'000 + 1};
+  const itimerspec setting = {
+      .it_value = {.tv_sec = milliseconds / 1000, .tv_nsec = milliseconds % 1000 * 1'000'000 + 1}};
   timerfd_settime(_timer.descriptor(), 0, &setting, nullptr);
+  if (_sources.contains(_timer.descriptor())) return;
+  watch(_timer.descriptor(), Readiness::readable, [this] { serve(CURL_SOCKET_TIMEOUT, 0); });
 }
 
 void HTTPTransport::leaveMode(const std::string& mode) {
   const auto isInMode = [&mode](const auto& transfer) { return transfer.second.mode == mode; };
   if (std::ranges::any_of(_transfers, isInMode)) return;
-  _loop->remove(_source, mode);
-  // Modes overlap where one of them stands for the common modes.
-  for (const auto& [handle, transfer] : _transfers) _loop->add(_source, transfer.mode);
+  for (const auto& [descriptor, source] : _sources) {
+    _loop->remove(source, mode);
+    // Modes overlap where one of them stands for the common modes.
+    for (const auto& [handle, transfer] : _transfers) _loop->add(source, transfer.mode);
+  }
 }
 
 }  // namespace orvane

@@ -13,7 +13,7 @@
 
 namespace orvane {
 
-/// A libcurl multi handle, with the connections that it keeps alive, as a source of a run loop.
+/// A libcurl multi handle, with the connections that it keeps alive, whose sockets are sources of a run loop.
 ///
 /// Running threads cannot share connections, so a thread borrows a transport from a process-wide pool for as long as
 /// it has transfers, and leaves the connections to whichever thread comes next.
@@ -54,20 +54,22 @@ class HTTPTransport {
 
   static int watchSocket(CURL*, curl_socket_t socket, int what, void* transport, void*);
 
-  void serveDescriptors();
-  void act(curl_socket_t socket, int events);
+  void watch(int descriptor, RunLoopSource::Readiness awaited, std::function<void()> perform);
+  void unwatch(int descriptor);
+  void serve(curl_socket_t socket, int events);
   void complete(CURL* handle, CURLcode result);
   void updateTimer();
   void leaveMode(const std::string& mode);
 
-  const FileHandle _epoll;  // Watches the timer and libcurl's sockets.
   const FileHandle _timer;
-  const std::shared_ptr<RunLoopSource> _source;
   CURLM* _multi = nullptr;
-  bool _timerIsSet = false;
   std::shared_ptr<RunLoop> _loop;  // The borrower's.
   std::map<CURL*, Transfer> _transfers;
   std::vector<CURL*> _spareHandles;
+
+  // By descriptor, each in the modes of all transfers. Gathered behind one descriptor, they would cost every request
+  // more system calls, and the kernel would no longer wake the thread on the processor where the reply has arrived.
+  std::map<int, std::shared_ptr<RunLoopSource>> _sources;
 };
 
 }  // namespace orvane

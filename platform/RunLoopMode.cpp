@@ -54,7 +54,7 @@ std::shared_ptr<RunLoopSource> RunLoopMode::takeReadySource(std::unique_lock<std
     member.placeInLine.reset();
     // A run in another mode may have answered the signal meanwhile.
     const bool wasSignalled = member.source->_signalled.exchange(false);
-    if (std::exchange(member.isReadable, false) || wasSignalled) source = member.source;
+    if (std::exchange(member.descriptorIsReady, false) || wasSignalled) source = member.source;
   }
   updateWakeEvent();
   return source;
@@ -79,7 +79,7 @@ void RunLoopMode::poll(std::unique_lock<std::mutex>& lock, std::chrono::millisec
   for (int i = 0; i < count; ++i) {
     const auto found = _members.find(static_cast<const RunLoopSource*>(events[i].data.ptr));
     if (found == _members.end()) continue;
-    found->second.isReadable = true;
+    found->second.descriptorIsReady = true;
     putInLine(found->second);
   }
 }
@@ -104,7 +104,11 @@ void RunLoopMode::openDescriptors() {
 }
 
 void RunLoopMode::watch(int descriptor, const RunLoopSource* source) const {
-  epoll_event event = {.events = EPOLLIN, .data = {.ptr = const_cast<RunLoopSource*>(source)}};
+  using Readiness = RunLoopSource::Readiness;
+  const Readiness awaited = source ? source->_awaited : Readiness::readable;
+  const std::uint32_t events =
+      (awaited == Readiness::writable ? 0u : EPOLLIN) | (awaited == Readiness::readable ? 0u : EPOLLOUT);
+  epoll_event event = {.events = events, .data = {.ptr = const_cast<RunLoopSource*>(source)}};
   checkedCall("epoll_ctl", [&] { return epoll_ctl(_epoll, EPOLL_CTL_ADD, descriptor, &event); });
 }
 

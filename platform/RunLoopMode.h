@@ -34,7 +34,7 @@ class RunLoopMode {
   /// a stream of signals cannot starve the descriptors.
   std::shared_ptr<RunLoopSource> takeReadySource(std::unique_lock<std::mutex>& lock);
 
-  /// Puts the sources whose descriptors are readable in line. When the line is empty it first sleeps, with `lock`
+  /// Puts the sources whose descriptors are ready in line. When the line is empty it first sleeps, with `lock`
   /// released, for up to `timeout` or until it has something.
   void poll(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout);
 
@@ -45,7 +45,7 @@ class RunLoopMode {
   struct Member {
     std::shared_ptr<RunLoopSource> source;
     std::optional<std::list<Member*>::iterator> placeInLine;
-    bool isReadable = false;
+    bool descriptorIsReady = false;
   };
 
   void putInLine(Member& member);

@@ -18,10 +18,12 @@ class RunLoop;
 /// Work that a run loop performs once it has been signalled. Any thread may call a source.
 class ORVANE_EXPORT RunLoopSource : public std::enable_shared_from_this<RunLoopSource> {
  public:
-  /// With a `descriptor`, the source is also performed for as long as that is readable. The descriptor stays the
-  /// caller's, and must stay open while the source is in a loop.
-  explicit RunLoopSource(std::function<void()> perform, int descriptor = -1)
-      : _perform(std::move(perform)), _descriptor(descriptor) {}
+  enum class Readiness { readable, writable, either };
+
+  /// With a `descriptor`, the source is also performed for as long as that is ready in the `awaited` way, or broken.
+  /// The descriptor stays the caller's, and must stay open while the source is in a loop.
+  explicit RunLoopSource(std::function<void()> perform, int descriptor = -1, Readiness awaited = Readiness::readable)
+      : _perform(std::move(perform)), _descriptor(descriptor), _awaited(awaited) {}
   virtual ~RunLoopSource() = default;
 
   /// Has the source performed by the next run in one of its modes. Signals that arrive until then count as one; a
@@ -43,6 +45,7 @@ class ORVANE_EXPORT RunLoopSource : public std::enable_shared_from_this<RunLoopS
 
   const std::function<void()> _perform;
   const int _descriptor;
+  const Readiness _awaited;
   std::atomic<bool> _signalled = false;
 
   std::mutex _loopsMutex;

@@ -28,9 +28,9 @@ class CurlClient {
   /// Sends the request that has been set up, and leaves the handle ready for another.
   void perform(std::string_view path, curl_write_callback receive, void* receiver);
 
-  const std::string _origin;
-  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> _headers;
-  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> _handle;
+  std::string _origin;
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> _headers;
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> _handle;
 };
 
 }  // namespace orvane::bench

@@ -51,7 +51,7 @@ double secondsFor(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void printTableHead() { print({"Work", "OrvaneKit", "Beside", "", "Ratio", "Target"}); }
+void printTableHead() { print({"Work", "Median", "Beside", "", "Ratio", "Target"}); }
 
 void compare(const Comparison& comparison) {
   comparison.measured();
@@ -63,8 +63,9 @@ void compare(const Comparison& comparison) {
     yardstick.push_back(comparison.yardstick());
   }
   const double ratio = median(measured) / median(yardstick);
+  const std::optional<double> highest = comparison.highestRatio;
   print({comparison.work, duration(median(measured)), comparison.yardstickName, duration(median(yardstick)),
-         figure(ratio, 2), "<= " + figure(comparison.highestRatio, 2), verdict(ratio <= comparison.highestRatio)});
+         figure(ratio, 2), highest ? "<= " + figure(*highest, 2) : "", highest ? verdict(ratio <= *highest) : ""});
 }
 
 void printMemoryRow(std::string_view work, double mebibytes, double limit) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,7 @@ struct Comparison {
   Run measured;
   std::string yardstickName;
   Run yardstick;
-  double highestRatio = 1;
+  std::optional<double> highestRatio;  ///< None for a row that only explains another.
   int rounds = 9;
 };
 

@@ -1,5 +1,8 @@
 // Many requests for small files.
+#include <future>
 #include <vector>
+
+#include <OrvaneKit/Support/QVUtilities.h>
 
 #include "benchmarks/Benchmarks.h"
 #include "benchmarks/CurlClient.h"
@@ -54,6 +57,17 @@ void writeAndRead(QVVelloxSession& disk, const Files& files) {
   for (const File& file : files) requireContents(file, resultOf(disk.getDataAtPath(file.path)).asData().view());
 }
 
+/// Each client takes its share of the files, on a thread of its own.
+void writeAndReadAtOnce(std::vector<CurlClient>& clients, const Files& files) {
+  std::vector<Files> shares(clients.size());
+  for (std::size_t index = 0; index < files.size(); ++index) shares[index % shares.size()].push_back(files[index]);
+  std::vector<std::future<void>> ends;
+  for (std::size_t index = 0; index < clients.size(); ++index) {
+    ends.push_back(std::async(std::launch::async, [&, index] { writeAndRead(clients[index], shares[index]); }));
+  }
+  for (std::future<void>& end : ends) end.get();
+}
+
 /// Queues `count` requests at once, for one file after the other, and waits for all their callbacks.
 std::vector<QVTransactionRef> queue(QVVelloxSession& disk, const Files& files, std::size_t count,
                                     const std::function<QVTransactionRef(const File&)>& request) {
@@ -97,11 +111,20 @@ void asynchronousTransfers(const Site& site) {
     queueWrites(*disk, files);
     queueReads(*disk, files, files.size());
   };
+  const Run withNeon = inEmptyFolder(site, [&] { writeAndRead(neon, files); });
   compare({.work = "1,000 writes and reads of 4 KiB, asynchronous",
            .measured = inEmptyFolder(site, queueWritesAndReads),
            .yardstickName = "neon",
-           .yardstick = inEmptyFolder(site, [&] { writeAndRead(neon, files); }),
+           .yardstick = withNeon,
            .highestRatio = 0.7});
+
+  // Apache lets one write at a time at its lock database. This row shows what that leaves for any client to gain.
+  std::vector<CurlClient> clients;
+  while (std::ssize(clients) < QVUtilities::_threadMax()) clients.emplace_back(site.apache.port());
+  compare({.work = concat("  the same by bare libcurl on ", clients.size(), " threads"),
+           .measured = inEmptyFolder(site, [&] { writeAndReadAtOnce(clients, files); }),
+           .yardstickName = "neon",
+           .yardstick = withNeon});
 }
 
 void longQueue(const Site& site) {

@@ -1,4 +1,6 @@
 // How the tracking store scales. All files lie in one folder, which is the hard case.
+#include <malloc.h>
+
 #include <OrvaneKit/TrackingCache/QVTrackingCache.h>
 
 #include "benchmarks/Benchmarks.h"
@@ -18,6 +20,12 @@ Dictionary truthEntry(std::string path, bool isCollection) {
           {kQVPropertiesVersion, 1},       {kQVClientId, "another"}};
 }
 
+/// Both sizes pay for their memory. Otherwise the small store would find ready all that the large one has left behind.
+double secondsWithFreshHeap(const std::function<void()>& work) {
+  malloc_trim(0);
+  return secondsFor(work);
+}
+
 /// A new store, and a feed for it. The steps answer their seconds, and must be taken in this order.
 class Store {
  public:
@@ -29,15 +37,15 @@ class Store {
 
   double applyFeed() {
     Array changes;
-    const double seconds = secondsFor([&] { changes = _cache.refreshPaths({kTrackedPath}, _feed); });
+    const double seconds = secondsWithFreshHeap([&] { changes = _cache.refreshPaths({kTrackedPath}, _feed); });
     for (const Value& change : changes) _receipts.insert(change[kQVChangeReceipt].asString());
     require(_receipts.size() == _feed.size() && isRefused(kTrackedPath), "The feed has not become changes");
     return seconds;
   }
 
   double acknowledge() {
-    const double seconds =
-        secondsFor([&] { require(_cache.acknowledgeChangeReceiptSet(_receipts) == 0, "A receipt is unknown"); });
+    const double seconds = secondsWithFreshHeap(
+        [&] { require(_cache.acknowledgeChangeReceiptSet(_receipts) == 0, "A receipt is unknown"); });
     require(!isRefused(kTrackedPath), "Changes are left after their acknowledgement");
     return seconds;
   }

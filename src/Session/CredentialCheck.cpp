@@ -21,6 +21,14 @@ QVVelloxSession::DAVSession publicSessionLike(const OrvaneKitDAVSession& main, c
   return session;
 }
 
+/// What the application has set on the main session holds for the one that takes its place.
+void takeSettings(const OrvaneKitDAVSession& main, OrvaneKitDAVSession& successor) {
+  successor._setClientID(main._clientID());
+  successor._setContentType(main._contentType());
+  successor._setTrustHeaderValue(main._trustHeaderValue());
+  successor._setUseBasicAuth(main._useBasicAuth());
+}
+
 }  // namespace
 
 bool QVVelloxSession::_hasPublicUsername() const { return _sessionData()->username() == kPublicUsername; }
@@ -59,7 +67,10 @@ int QVVelloxSession::_validateSessionCredentials() {
     // A folder that asked for no password says nothing about the one that we hold.
     if (isOpen && (!hasPassword || session->hasCredentials())) {
       outcome = kQVCredentialsValid;
-      if (hasPassword) _setSessionData(session);
+      if (hasPassword && session != main) {
+        takeSettings(*main, *session);
+        _setSessionData(session);
+      }
     }
   }
   if (!OrvaneKitTQOperation::currentOperationWasAborted()) _checked = true;

@@ -118,9 +118,14 @@ TEST_F(CredentialCheck, GoesOnAsThePublicUserWhenOnlyThatIsLetIn) {
   });
   const auto disk = session();
   disk->setIsSynchronous(true);
+  disk->_setAddTrustHeader(true);
   EXPECT_EQ(remove(*disk)->errorType(), kQVErrorNotAuthorized) << "a request keeps the session it was made with";
   EXPECT_TRUE(disk->_hasPublicUsername());
   EXPECT_TRUE(remove(*disk)->isSuccessful());
+
+  const Request later = server.lastRequest();
+  EXPECT_EQ(later.header("X-Client-Id"), disk->_clientID());
+  EXPECT_EQ(later.header("Wendle-Trust-Group"), kQVXkappsTrustGroup);
 }
 
 TEST_F(CredentialCheck, RunsOnceBeforeTheFirstOfManyRequests) {

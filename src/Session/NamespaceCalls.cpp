@@ -18,6 +18,11 @@ namespace {
 /// An empty path stands for none, and must not turn into the server's root.
 std::string absoluteUnlessEmpty(std::string_view path) { return path.empty() ? "" : _ensureLeadingSlash(path); }
 
+/// Mapped, an empty destination would name the owner's whole disk.
+std::string destinationOnDisk(const QVVelloxSession& session, std::string_view path) {
+  return path.empty() ? "" : session._velloxPathForURI(path);
+}
+
 /// The path as the caller knows it; empty without an href. The service quotes these paths twice.
 std::string reportedPath(const std::optional<URL>& href) {
   return OrvaneKitstringByURLUnquoting(OrvaneKit_removeUserName(_pathFromHref(href)));
@@ -131,7 +136,7 @@ QVTransactionRef QVVelloxSession::unzipArchiveAtPath(std::string_view path) {
 
 QVTransactionRef QVVelloxSession::overlayResourceAtPath(std::string_view sourcePath, std::string_view targetPath) {
   const std::string source = _velloxPathForURI(_ensureLeadingSlash(sourcePath));
-  const std::string target = _velloxPathForURI(absoluteUnlessEmpty(targetPath));
+  const std::string target = destinationOnDisk(*this, absoluteUnlessEmpty(targetPath));
   const auto request = unlessRefused([&] {
     return requestIn<QVOverlayRequestObj>(_sessionData(), source, target, _lockTokenForURI(source),
                                           _lockTokenForURI(target));
@@ -140,7 +145,7 @@ QVTransactionRef QVVelloxSession::overlayResourceAtPath(std::string_view sourceP
 }
 
 QVTransactionRef QVVelloxSession::moveResourceAtPath(std::string_view sourcePath, std::string_view destinationPath) {
-  return _moveSource(_velloxPathForURI(sourcePath), _velloxPathForURI(destinationPath));
+  return _moveSource(_velloxPathForURI(sourcePath), destinationOnDisk(*this, destinationPath));
 }
 
 QVTransactionRef QVVelloxSession::_moveSource(std::string_view sourceURI, std::string_view destinationURI) {
@@ -152,7 +157,7 @@ QVTransactionRef QVVelloxSession::_moveSource(std::string_view sourceURI, std::s
 }
 
 QVTransactionRef QVVelloxSession::copyResourceAtPath(std::string_view sourcePath, std::string_view destinationPath) {
-  return _copySource(_velloxPathForURI(sourcePath), _velloxPathForURI(destinationPath));
+  return _copySource(_velloxPathForURI(sourcePath), destinationOnDisk(*this, destinationPath));
 }
 
 QVTransactionRef QVVelloxSession::_copySource(std::string_view sourceURI, std::string_view destinationURI) {

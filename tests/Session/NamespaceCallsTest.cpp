@@ -85,7 +85,12 @@ TEST_F(NamespaceCalls, SendsMethodsPathsAndLockTokens) {
              {{"X-Webdav-Method", "QVOVERLAY"}, {"X-Target-Href", "/alice/t/a%20b"}, {"If", "(<T>)"}});
   expectSent(disk->_makeCollectionsAtPaths({"t/a", "s/b", "t/c"}), "POST /alice/",
              {{"X-Webdav-Method", "QVMKPATHS"}, {"Content-Type", "text/xml"}, {"If", "(<P>)(<T>)"}});
+  server.forgetRequests();
   EXPECT_EQ(disk->_moveSource("/alice/s", ""), nullptr);
+  EXPECT_EQ(disk->moveResourceAtPath("s", ""), nullptr);
+  EXPECT_EQ(disk->copyResourceAtPath("s", ""), nullptr);
+  EXPECT_EQ(disk->overlayResourceAtPath("s", ""), nullptr);
+  EXPECT_THAT(server.requests(), IsEmpty());
 }
 
 TEST_F(NamespaceCalls, WritesBatchBodies) {

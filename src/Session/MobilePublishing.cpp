@@ -45,7 +45,8 @@ void _lookupPinsPostHandler(QVTransaction& transaction) {
   transaction._setResult(std::move(pins));
 }
 
-void _deletePinPostHandler(QVTransaction& transaction) { faultlessReply(transaction); }
+/// The service need not answer a deletion: its success rests on the status, unless a fault says otherwise.
+constexpr auto _deletePinPostHandler = rejectFault;
 
 constexpr auto _reassignPinPostHandler = requireTruth;
 constexpr auto _setIsActivePinPostHandler = requireTruth;

@@ -63,6 +63,12 @@ std::optional<Dictionary> faultlessReply(QVTransaction& transaction) {
   return std::nullopt;
 }
 
+void rejectFault(QVTransaction& transaction) {
+  if (!transaction._receivedSuccessResponse()) return;
+  const std::optional<Dictionary> reply = replyOf(transaction);
+  if (auto error = reply ? _errorFromXmlRpcResponse(*reply) : std::nullopt) transaction._setError(std::move(error));
+}
+
 void setRequiredResult(QVTransaction& transaction, Value result) {
   // The transaction's own rule would be content with the reply's body.
   if (result.isNone()) return transaction._setError(generalError());

@@ -44,6 +44,9 @@ QVTransactionRef dispatchCall(const QVVelloxSession& disk, XMLRPCCall call);
 /// body make it do.
 std::optional<Dictionary> faultlessReply(QVTransaction& transaction);
 
+/// Fails the transaction for a fault or an unreadable reply. A reply without a body passes.
+void rejectFault(QVTransaction& transaction);
+
 /// Gives the transaction its result. None fails it with `kQVErrorGeneral`.
 void setRequiredResult(QVTransaction& transaction, Value result);
 

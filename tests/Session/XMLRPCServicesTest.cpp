@@ -28,6 +28,7 @@ struct Call {
   Value result;
   bool tellsFaultCode = true;
   HeaderList headers{{"Content-Type", "text/xml"}};
+  bool needsReply = true;  // A success status with an empty body will not do.
 };
 
 class XMLRPCServices : public ::testing::Test {
@@ -59,7 +60,11 @@ class XMLRPCServices : public ::testing::Test {
          false},
         {[this] { return disk->activatePin(kPin); }, url, sent("activatePIN", {kPin}), 1, {}, false},
         {[this] { return disk->deactivatePin(kPin); }, url, sent("deactivatePIN", {kPin}), "1", {}, false},
-        {[this] { return disk->deletePin(kPin); }, url, sent("deletePIN", {kPin}), "", {}},
+        {.make = [this] { return disk->deletePin(kPin); },
+         .url = url,
+         .sent = sent("deletePIN", {kPin}),
+         .answer = "",
+         .needsReply = false},
         {[this] { return disk->resetPin(kPin); }, url, sent("resetExistingPIN", {kPin}), kWireRecord, kRecord},
         {[this] { return disk->isActivePin(kPin); }, url, sent("isActivePIN", {kPin}), false, 0},
         {[this] {
@@ -153,8 +158,9 @@ TEST_F(XMLRPCServices, NoCallTakesAFaultOrABrokenReplyForASuccess) {
       return call.tellsFaultCode ? concat("DAVXMLRPCDomain ", code) : kGeneralFailure;
     };
     const std::pair<Reply, std::string> cases[] = {
-        {faultReply(502), asFault(502)}, {faultReply(0), asFault(0)},       {Reply(200, "<html>"), asFault(-65794)},
-        {Reply(200), kGeneralFailure},   {Reply(304), "DAVErrorDomain 20"}, {Reply(404, "gone"), "DAVErrorDomain 10"},
+        {faultReply(502), asFault(502)},         {faultReply(0), asFault(0)},
+        {Reply(200, "<html>"), asFault(-65794)}, {Reply(200), call.needsReply ? kGeneralFailure : ""},
+        {Reply(304), "DAVErrorDomain 20"},       {Reply(404, "gone"), "DAVErrorDomain 10"},
     };
     bool isSynchronous = true;
     for (const auto& [reply, failure] : cases) {

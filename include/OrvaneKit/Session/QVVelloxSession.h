@@ -415,7 +415,7 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   QVTransactionRef activatePin(std::string_view pin);
   QVTransactionRef deactivatePin(std::string_view pin);
 
-  /// There is no result.
+  /// There is no result. The service need not answer: an empty reply will do here.
   QVTransactionRef deletePin(std::string_view pin);
 
   /// The result is an integer, 0 for a PIN that is not active.

@@ -84,8 +84,14 @@ struct Location {
   std::optional<std::string> requestPath;
 };
 
-Location locate(const QVCommentStore& store, const Value& reported, std::string_view resourcePath) {
+/// An empty text names no place: on the attachments host it would name the commented resource itself.
+const std::string* placeIn(const Value& reported) {
   const std::string* text = reported.ifString();
+  return text && !text->empty() ? text : nullptr;
+}
+
+Location locate(const QVCommentStore& store, const Value& reported, std::string_view resourcePath) {
+  const std::string* text = placeIn(reported);
   if (!text) return {};
   Location location{URL::parse(*text), store._actualAttachmentPathFromReportedPath(*text, resourcePath)};
   if (location.requestPath && (!location.url || location.url->host().empty())) {
@@ -96,7 +102,7 @@ Location locate(const QVCommentStore& store, const Value& reported, std::string_
 
 Value reportedPreview(const Value& attachment) {
   for (const char* key : {kXKAttPreviewURL, "previewUrl", "url"}) {
-    if (attachment[key].ifString()) return attachment[key];
+    if (placeIn(attachment[key])) return attachment[key];
   }
   return {};
 }

@@ -95,6 +95,11 @@ TEST_F(CommentValues, MembersOfTheWrongKindArePassedOver) {
     EXPECT_EQ(file->fileContents(), nullptr);
     EXPECT_EQ(file->previewFileContents(), nullptr);
   }
+
+  const auto blank = attachment({{"urlDownload", ""}, {"urlPreview", ""}, {"url", "/p.png"}});
+  EXPECT_EQ(blank->fileContents(), nullptr);
+  EXPECT_EQ(blank->fileURL(), std::nullopt);
+  EXPECT_EQ(blank->previewProperties()[kQVURL], *URL::parse("http://web.orvane.example/alice/a/p.png"));
 }
 
 TEST_F(CommentValues, AnAttachmentTellsItsSizeAndItsPreview) {

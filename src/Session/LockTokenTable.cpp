@@ -17,6 +17,8 @@ struct RememberedLock {
   Date stored;
   double duration;
 
+  bool operator==(const RememberedLock&) const = default;
+
   bool hasExpired() const {
     return std::abs(std::trunc(Date::now().secondsSince1970() - stored.secondsSince1970())) > duration;
   }
@@ -42,7 +44,8 @@ std::optional<std::string> QVVelloxSession::_lockTokenForURI(std::string_view pa
   for (std::string key = _lockIdentifierForURI(path); !key.empty(); key.resize(_getPathPrefix(key).size())) {
     if (auto lock = _recentLockTokens().objectForKey(key)) {
       if (!lock->hasExpired()) return std::move(lock->token);
-      _recentLockTokens().removeObjectForKey(key);
+      // A lock that was taken again since this entry was read keeps its new token.
+      _recentLockTokens().removeObjectForKey(key, *lock);
       break;
     }
     if (!orForParent) break;

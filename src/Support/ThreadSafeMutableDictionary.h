@@ -46,6 +46,15 @@ class ThreadSafeMutableDictionary {
     removed = _realDictionary.extract(key);
   }
 
+  /// Removes the key's value only while it is still `expected`, so that one stored since it was read stays.
+  void removeObjectForKey(const std::string& key, const T& expected) {
+    Node removed;
+    const std::lock_guard lock(_lock);
+    if (const auto entry = _realDictionary.find(key); entry != _realDictionary.end() && entry->second == expected) {
+      removed = _realDictionary.extract(entry);
+    }
+  }
+
   /// A copy of the keys, in no particular order.
   std::vector<std::string> keyEnumerator() const {
     const std::lock_guard lock(_lock);

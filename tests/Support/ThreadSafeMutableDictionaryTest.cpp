@@ -22,6 +22,18 @@ TEST(ThreadSafeMutableDictionary, IgnoresOrRemovesForAMissingValue) {
   EXPECT_EQ(table.count(), 0);
 }
 
+TEST(ThreadSafeMutableDictionary, RemovesAValueOnlyWhileItIsTheOneThatWasRead) {
+  Table table;
+  const auto read = std::make_shared<int>(1);
+  const auto storedSince = std::make_shared<int>(2);
+  table.setObject(storedSince, "a");
+  table.removeObjectForKey("a", read);
+  table.removeObjectForKey("b", read);
+  EXPECT_EQ(table.objectForKey("a"), storedSince);
+  table.removeObjectForKey("a", storedSince);
+  EXPECT_EQ(table.count(), 0);
+}
+
 TEST(ThreadSafeMutableDictionary, DestroysValuesOutsideItsLock) {
   Table table;
   std::vector<std::size_t> counts;

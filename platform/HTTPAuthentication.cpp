@@ -106,6 +106,10 @@ bool hasStaleNonce(const HTTPResponseMessage& response) {
   });
 }
 
+bool canBeAnswered(const HTTPResponseMessage& response) {
+  return HTTPAuthentication::answering(response, {}, {}) != nullptr;
+}
+
 std::shared_ptr<HTTPAuthentication> HTTPAuthentication::answering(const HTTPResponseMessage& response,
                                                                   std::string_view user, std::string_view password) {
   const std::vector<HTTPChallenge> challenges = HTTPChallenge::allIn(response);

@@ -15,6 +15,9 @@ std::string basicAuthorization(std::string_view user, std::string_view password)
 /// Whether a 401 says that the Digest credentials were right and only their nonce too old (RFC 7616, 3.3).
 bool hasStaleNonce(const HTTPResponseMessage& response);
 
+/// Whether `response` offers a challenge that `HTTPAuthentication::answering` can meet.
+bool canBeAnswered(const HTTPResponseMessage& response);
+
 /// The answer to one 401. It serves any number of requests, on any threads.
 class HTTPAuthentication {
  public:

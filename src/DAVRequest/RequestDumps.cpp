@@ -8,6 +8,7 @@
 
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "src/DAVRequest/RequestPieces.h"
 
 namespace orvane {
 namespace {
@@ -31,17 +32,7 @@ bool mayHold(std::string_view text, std::string_view password) {
 
 bool speaksOfPassword(std::string_view text) { return lowercase(text).find("password") != std::string::npos; }
 
-// Whether a URL in `text` may have a user and a password before its host (RFC 3986, 3.2.1).
-bool holdsURLWithPassword(std::string_view text) {
-  constexpr std::string_view kSlashes = "//";
-  for (std::size_t start = text.find(kSlashes); start != text.npos; start = text.find(kSlashes, start)) {
-    start += kSlashes.size();
-    const std::string_view authority = text.substr(start, text.find_first_of("/<>\" \r\n", start) - start);
-    const std::size_t at = authority.rfind('@');
-    if (at != authority.npos && authority.find(':') < at) return true;
-  }
-  return false;
-}
+bool holdsURLWithPassword(std::string_view text) { return withURLPasswordsMasked(text) != text; }
 
 bool mayBeSecret(std::string_view text, std::string_view password) {
   return mayHold(text, password) || speaksOfPassword(text) || holdsURLWithPassword(text);

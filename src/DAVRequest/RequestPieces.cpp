@@ -4,6 +4,7 @@
 
 #include <OrvaneKit/DAVRequest/DAVConstants.h>
 #include <OrvaneKit/platform/Exception.h>
+#include <OrvaneKit/platform/HTTPMessage.h>
 
 #include "platform/Text.h"
 #include "platform/XMLCharacters.h"
@@ -24,6 +25,21 @@ void setXMLBody(OrvaneKitDAVRequest& request, std::optional<Data> document) {
   }
   request.setHeader(OrvaneKitDAVContentTypeHeader, kXMLContentType);
   request.setRequestBodyWithData(std::move(document));
+}
+
+// A URL may have a user and a password before its host (RFC 3986, 3.2.1).
+std::string withURLPasswordsMasked(std::string_view text) {
+  constexpr std::string_view kSlashes = "//";
+  std::string masked(text);
+  for (std::size_t start = masked.find(kSlashes); start != masked.npos; start = masked.find(kSlashes, start)) {
+    start += kSlashes.size();
+    const std::string_view authority =
+        std::string_view(masked).substr(start, masked.find_first_of("/<>\" \r\n", start) - start);
+    const std::size_t at = authority.rfind('@');
+    const std::size_t colon = authority.find(':');
+    if (at != authority.npos && colon < at) masked.replace(start + colon + 1, at - colon - 1, kMaskedSecret);
+  }
+  return masked;
 }
 
 const Dictionary::value_type* findHeader(const Dictionary& headers, std::string_view name) {

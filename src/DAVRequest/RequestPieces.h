@@ -44,6 +44,9 @@ std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> multiStatusReaderOf(const Orv
 void setXMLBody(OrvaneKitDAVRequest& request, std::string document);
 void setXMLBody(OrvaneKitDAVRequest& request, std::optional<Data> document);
 
+/// `text` with the password of every URL in it masked, for a log.
+std::string withURLPasswordsMasked(std::string_view text);
+
 /// The entry of `headers` with that name in any case, or null.
 const Dictionary::value_type* findHeader(const Dictionary& headers, std::string_view name);
 

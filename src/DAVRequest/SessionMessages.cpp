@@ -9,6 +9,7 @@
 #include "src/DAVRequest/AttemptStatuses.h"
 #include "src/DAVRequest/Challenges.h"
 #include "src/DAVRequest/DAVProxies.h"
+#include "src/DAVRequest/RequestPieces.h"
 
 namespace orvane {
 namespace {
@@ -31,10 +32,11 @@ std::optional<URL> redirectTarget(const URL& base, const std::string& location, 
   if (target && !location.empty()) return target;
 
   if (isAbsolute) {
-    logLine(request.description(), ": can't get URL from redirection response (", location, ')');
+    logLine(request.description(), ": can't get URL from redirection response (", withURLPasswordsMasked(location),
+            ')');
   } else {
-    logLine(request.description(), ": can't get URL from relative redirection response (", location, " relative to ",
-            OrvaneKitURLWithoutPassword(base).text(), ')');
+    logLine(request.description(), ": can't get URL from relative redirection response (",
+            withURLPasswordsMasked(location), " relative to ", OrvaneKitURLWithoutPassword(base).text(), ')');
   }
   return std::nullopt;
 }
@@ -97,6 +99,8 @@ OrvaneKitDAVSession::Failure OrvaneKitDAVSession::answerChallenge(HTTPRequestMes
   if (!wasAnswered && addRememberedAnswer(message)) return std::nullopt;
 
   const HTTPResponseMessage& refusal = *request.lastResponseMessage();
+  // Nobody is asked for credentials that no answer could carry.
+  if (!canBeAnswered(refusal)) return davError(kDAVErrorAuthentication);
   const bool isOnlyStale =
       wasAnswered && hasStaleNonce(refusal) && request.attemptForHTTPCode(kStaleNonceCounter) < kMaxStaleNonces;
   const int attempt = isOnlyStale ? 0 : request.attemptForHTTPCode(kStatusUnauthorized);

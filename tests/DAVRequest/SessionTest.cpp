@@ -118,7 +118,13 @@ TEST_F(DAVSession, ChallengeThatCannotBeAnsweredEndsTheRequest) {
   server.otherwise(Reply(401, "", {{"WWW-Authenticate", "Unheard"}}));
   session->setUsername("alice", "a");
   EXPECT_EQ(probe(session)->run(), "DAVErrorDomain 3");
-  EXPECT_EQ(probe(session)->run(), "DAVErrorDomain 3");
+  const auto keeper = std::make_shared<Keeper>(Passwords{"one", "two"});
+  session->setDelegate(keeper);
+  EXPECT_EQ(probe(session, "PUT", "/", Data("body"))->run(), "DAVErrorDomain 3");
+
+  EXPECT_THAT(keeper->questions, IsEmpty());
+  EXPECT_THAT(server.requests(), SizeIs(2));
+  EXPECT_FALSE(session->hasCredentials());
 }
 
 TEST_F(DAVSession, DelegateIsAskedUntilItGivesUp) {
@@ -171,13 +177,13 @@ TEST_F(DAVSession, FollowsFourRedirectsOfAReadAndNoOthers) {
 TEST_F(DAVSession, RefusesUnusableLocations) {
   const CapturedLog log;
   for (const auto& [location, outcome] : {std::pair("file:///etc/passwd", "DAVErrorDomain 2"),
-                                          {"http://host:port/", "DAVErrorDomain 1"},
+                                          {"http://bob:s3cret@host:port/", "DAVErrorDomain 1"},
                                           {"%zz", "DAVErrorDomain 1"},
                                           {"", "DAVErrorDomain 1"}}) {
     server.enqueue(Reply::redirect(302, location));
     EXPECT_EQ(probe(session)->run(), outcome) << location;
   }
-  EXPECT_THAT(log.text(), HasSubstr(": can't get URL from redirection response (http://host:port/)"));
+  EXPECT_THAT(log.text(), HasSubstr(": can't get URL from redirection response (http://bob:********@host:port/)"));
   EXPECT_THAT(log.text(), HasSubstr("relative redirection response (%zz relative to " + server.url() + ")"));
 }
 

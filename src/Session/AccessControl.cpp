@@ -107,10 +107,10 @@ void _accessRightsRequestPostHandler(const std::optional<std::string>& principal
 }
 
 QVTransactionRef _accessAtPath(QVVelloxSession& session, std::string_view entity, const Value& property,
-                               QVTransaction::Handler postHandler) {
+                               QVTransaction::Handler postHandler, Value notes = {}) {
   const std::string path = session._velloxPathForURI(entity);
   auto request = QVDAVGetProps::getPropsRequestWithSession(session._sessionData(), path, Array{property});
-  return session._dispatchRequest(std::move(request), std::move(postHandler), true);
+  return session._dispatchRequest(std::move(request), std::move(postHandler), std::move(notes), true);
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ QVTransactionRef QVVelloxSession::accessToEntity(std::string_view entity, std::s
     return _failedTransactionWithRequest(nullptr, generalError(concat('\'', principal, "' names no principal")));
   }
   return _accessAtPath(*this, entity, property,
-                       std::bind_front(_accessRightsRequestPostHandler, std::string(principal)));
+                       std::bind_front(_accessRightsRequestPostHandler, std::string(principal)), principal);
 }
 
 QVTransactionRef QVVelloxSession::accessToEntity(std::string_view entity, const Texts& /*principals*/) {

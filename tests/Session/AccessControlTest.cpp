@@ -275,7 +275,9 @@ TEST_F(AccessControl, AsksTheServerForTheGrantedPrivilegesOfAnIndividual) {
                                                 "<Q:granted-privilege-set><D:privilege><Q:child-read/></D:privilege>"
                                                 "</Q:granted-privilege-set>")));
   const std::string id = "/_principals/r&\"d@alice";
-  EXPECT_EQ(disk->accessToEntity("/D", id)->result(), (Dictionary{{id, Array{kQVReadChildren}}}));
+  const QVTransactionRef privileges = disk->accessToEntity("/D", id);
+  EXPECT_EQ(privileges->result(), (Dictionary{{id, Array{kQVReadChildren}}}));
+  EXPECT_EQ(privileges->_notes(), id);
   EXPECT_THAT(server.lastRequest().body, HasSubstr(":granted-privilege-set user = \"r&amp;&quot;d@alice\"/>"));
 }
 

@@ -18,7 +18,8 @@ class ORVANE_EXPORT DAVSessionDelegate {
   virtual ~DAVSessionDelegate() = default;
 
   /// `attempt` counts the request's refusals from 0. After a redirect, `url` may lie on any host. False, or an empty
-  /// user name or password, ends the request with `kDAVErrorAuthentication`.
+  /// user name or password, ends the request with `kDAVErrorAuthentication`; so does a refusal that offers neither
+  /// Basic nor Digest, without asking.
   virtual bool sessionAuthenticateForURL(OrvaneKitDAVSession& session, const URL& url,
                                          const std::optional<std::string>& realm, int attempt, std::string& username,
                                          std::string& password) = 0;

@@ -11,6 +11,11 @@
 namespace orvane {
 namespace {
 
+/// How the store reports a folder that it cannot make: by a fixed text, source and line, which callers may look for.
+constexpr char kMissingFolderText[] = "Attempt to write cache and parent directory doesn't exist";
+constexpr char kMissingFolderSource[] = "src/TrackingCache/QVTrackingCache";
+constexpr int kMissingFolderLine = 92;
+
 /// Does `action`, and reports a failure of the file system as the store's own.
 template <typename Action>
 auto attempt(std::string_view problem, const char* method, int line, Action action) {
@@ -30,8 +35,11 @@ TrackingStoreFile::TrackingStoreFile(std::string parentPath)
       _lock(_path) {}
 
 void TrackingStoreFile::update(const std::function<void(TrackingStore&)>& action) {
-  attempt("Attempt to write cache and parent directory doesn't exist", __func__, __LINE__,
-          [&] { createFolders(std::string(removingLastPathComponent(_path)), FolderAccess::userOnly); });
+  try {
+    createFolders(std::string(removingLastPathComponent(_path)), FolderAccess::userOnly);
+  } catch (const std::system_error&) {
+    throw InternalInconsistencyException(kMissingFolderText, __func__, kMissingFolderSource, kMissingFolderLine);
+  }
   const std::lock_guard guard(_mutex);
   const std::unique_lock lock = lockAndLoad();
 

@@ -22,9 +22,11 @@ namespace orvane::test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllOf;
 using testing::ElementsAre;
-using testing::HasSubstr;
+using testing::EndsWith;
 using testing::IsEmpty;
+using testing::StartsWith;
 using testing::ThrowsMessage;
 
 /// Runs `work` in a copy of this process, which exits with 0 unless that throws or fails the test.
@@ -116,7 +118,9 @@ TEST_F(TrackingStoreFileTest, AFailedCallIsReportedAndChangesNothing) {
 
   cache.setParentPath(path + "/below");
   EXPECT_THAT([&] { cache.setTrackedPaths({}); },
-              ThrowsMessage<InternalInconsistencyException>(HasSubstr("parent directory doesn't exist")));
+              ThrowsMessage<InternalInconsistencyException>(
+                  AllOf(StartsWith("Attempt to write cache and parent directory doesn't exist ("),
+                        EndsWith(", src/TrackingCache/QVTrackingCache:92)"))));
 }
 
 TEST_F(TrackingStoreFileTest, AStoreThatCannotBeReadIsNeverOverwritten) {

@@ -44,9 +44,9 @@ std::optional<std::string> QVVelloxSession::_lockTokenForURI(std::string_view pa
   for (std::string key = _lockIdentifierForURI(path); !key.empty(); key.resize(_getPathPrefix(key).size())) {
     if (auto lock = _recentLockTokens().objectForKey(key)) {
       if (!lock->hasExpired()) return std::move(lock->token);
-      // A lock that was taken again since this entry was read keeps its new token.
+      // A lock that was taken again since this entry was read keeps its new token. A lock above this one may outlast
+      // it, and still admits the write.
       _recentLockTokens().removeObjectForKey(key, *lock);
-      break;
     }
     if (!orForParent) break;
   }

@@ -71,6 +71,13 @@ TEST(LockTokenTable, FindsTheNearestLockOfTheSameMemberUntilItExpires) {
 
   other->_removeLockTokenForURI("/alice/Documents/a b");
   EXPECT_EQ(disk->_lockTokenForURI("/alice/Documents/a b"), "folder");
+
+  // A lock below another may end first; the one above still admits the writes.
+  disk->_setLockToken("ended", "/alice/Documents/old", -1);
+  EXPECT_EQ(other->_lockTokenForURI("/alice/Documents/old", false), std::nullopt);
+  disk->_setLockToken("ended", "/alice/Documents/old", -1);
+  EXPECT_EQ(other->_lockTokenForURI("/alice/Documents/old/x"), "folder");
+  EXPECT_EQ(other->_lockTokenForURI("/alice/Documents/old"), "folder");
 }
 
 class CredentialCheck : public testing::Test {

@@ -13,6 +13,8 @@ class ORVANE_EXPORT QVSecondaryUser final : public QVIdentityStore, public QVPri
   static std::shared_ptr<QVSecondaryUser> secondaryUserWithName(std::string name, std::optional<std::string> password,
                                                                 std::string owner, std::string applicationID);
 
+  /// The identifier by which access lists and groups name the secondary user `name` of the member `owner`. Nothing
+  /// is sent.
   static std::string principalIDWithName(std::string_view name, std::string_view owner);
 
   /// That of the name and the owner with which the user was made.

@@ -81,7 +81,7 @@ class ORVANE_EXPORT OrvaneKitDAVSession : public TQGroup {
 
   // Other settings.
 
-  /// The seconds for which a request waits on a silent server; 0 is for ever.
+  /// The seconds for which a request waits on a silent server; 0 is for ever. At first the setting `kQVTimeout`.
   std::uint32_t readTimeOut() const { return _readTimeOut; }
   void setReadTimeOut(std::uint32_t seconds) { _readTimeOut = seconds; }
 
@@ -92,6 +92,7 @@ class ORVANE_EXPORT OrvaneKitDAVSession : public TQGroup {
   bool isBuiltinRedirect() const { return _builtinRedirect; }
   void setBuiltinRedirect(bool follow) { _builtinRedirect = follow; }
 
+  /// Values that the requests of the session share, by key. None for a missing key; setting none removes it.
   Value infoForKey(std::string_view key) const;
   void setInfo(Value info, std::string key);
 
@@ -99,6 +100,7 @@ class ORVANE_EXPORT OrvaneKitDAVSession : public TQGroup {
   std::optional<std::string> lockOwner() const;
   void setLockOwner(std::optional<std::string> owner) { setInfo(std::move(owner), OrvaneKit_DAVLockOwnerInfo); }
 
+  /// Tells `adapter` of every request that is made or destroyed from now on. Adding it twice, or null, does nothing.
   void addAdapter(std::shared_ptr<OrvaneKitDAVAdapter> adapter);
 
   // Settings of all sessions.

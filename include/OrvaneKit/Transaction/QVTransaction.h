@@ -43,6 +43,9 @@ class ORVANE_EXPORT QVTransaction final : public std::enable_shared_from_this<QV
 
   /// Whether it has succeeded, failed or been aborted.
   bool isFinished() const { return _finished || _aborted; }
+
+  /// Whether it has finished without an error, with no HTTP status or one of 2xx or 304, and with the result that its
+  /// call promises. False while it runs, and after an abort.
   bool isSuccessful() const;
 
   /// Why it failed, as one of the `kQVError…` types; `kQVErrorNone` unless it has.

@@ -190,7 +190,10 @@ class ORVANE_EXPORT OrvaneKitTQOperation : public std::enable_shared_from_this<O
   /// Puts the group's blocked operations back at the head of the queue, in their order.
   static void unblockAllOperationsForGroup(const TQGroup* group);
 
+  /// Takes the group's queued and blocked operations off their lists, and ends them with `error` on this thread.
   static void endAllPendingOperationsOfGroup(const TQGroup* group, const OrvaneKitTQError& error);
+
+  /// `abortOperation` for every operation that is queued, blocked or running.
   static void abortAllOperations();
 
   /// Does nothing.

@@ -136,6 +136,7 @@ class ORVANE_EXPORT QVMemberAccount final : public QVAccount,
   static std::optional<URL> signUpURLWithApplicationID(const std::optional<std::string>& applicationID);
   static std::optional<URL> signUpURL() { return signUpURLWithApplicationID(std::nullopt); }
 
+  /// Opens that page as `_openPageInDefaultBrowser` does.
   static void signUpNewMemberWithApplicationID(const std::optional<std::string>& applicationID);
   static void signUpNewMember() { signUpNewMemberWithApplicationID(std::nullopt); }
 

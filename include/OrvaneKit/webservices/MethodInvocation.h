@@ -69,6 +69,7 @@ ORVANE_EXPORT void QV_WSMethodInvocationAddDeserializationOverride(
 /// else of the thread's run loop, and clears the callback. A second call is a fault.
 ORVANE_EXPORT std::optional<Dictionary> QV_WSMethodInvocationInvoke(const QV_WSMethodInvocationRef& invocation);
 
+/// Who hears of the end of a scheduled call. An empty callback removes the one that was set.
 ORVANE_EXPORT void QV_WSMethodInvocationSetCallBack(const QV_WSMethodInvocationRef& invocation,
                                                     InvocationCallback callback);
 

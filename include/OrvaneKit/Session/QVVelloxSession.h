@@ -166,11 +166,12 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   /// Makes a collection where nothing is. Its parent must exist, unless the server is asked to make the missing ones.
   QVTransactionRef makeCollectionAtPath(std::string_view path, bool includingIntermediateCollections = false);
 
-  /// Both take a collection with all that it holds, and replace whatever is at the destination.
+  /// Both take a collection with all that it holds, and replace whatever is at the destination. Null without a
+  /// destination.
   QVTransactionRef moveResourceAtPath(std::string_view sourcePath, std::string_view destinationPath);
   QVTransactionRef copyResourceAtPath(std::string_view sourcePath, std::string_view destinationPath);
 
-  /// The same for paths on the server. Null without a destination.
+  /// The same for paths on the server.
   QVTransactionRef _moveSource(std::string_view sourceURI, std::string_view destinationURI);
   QVTransactionRef _copySource(std::string_view sourceURI, std::string_view destinationURI);
 
@@ -188,7 +189,7 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   QVTransactionRef unzipArchiveAtPath(std::string_view path);
 
   /// Has the server lay one tree onto another. The details have `kQVHttpStatusCode`, and `kQVSourceUri` when the server
-  /// tells it. Paths that failed only because others did are left out.
+  /// tells it. Paths that failed only because others did are left out. Null without a target.
   QVTransactionRef overlayResourceAtPath(std::string_view sourcePath, std::string_view targetPath);
 
   /// Makes many collections, with their missing parents, in one request. The details are an array of dictionaries with

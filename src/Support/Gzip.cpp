@@ -17,9 +17,15 @@ constexpr std::string_view kMemberHeader("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10);
 constexpr int kRawWindowBits = -15;
 constexpr int kMemoryLevel = 8;
 
-/// Feeds `input` to `stream` and appends what comes out to `output`. `step` is told whether the input is all there.
+/// Deflate may pack a thousand bytes into one, so the bytes that a server sends would not bound what they unpack to.
+/// Feeds and documents pack far less well: this many bytes always unpack, and this many more for each byte packed.
+constexpr std::size_t kFreeUnpackedBytes = 8 << 20;
+constexpr std::size_t kGreatestUnpacking = 64;
+
+/// Feeds `input` to `stream` and appends what comes out to `output`, none when that would exceed `most` bytes. `step`
+/// is told whether the input is all there.
 template <typename Step>
-std::optional<Data> pump(z_stream& stream, std::string_view input, std::string output, Step step) {
+std::optional<Data> pump(z_stream& stream, std::string_view input, std::string output, std::size_t most, Step step) {
   std::array<char, 4096> chunk;
   for (int status = Z_OK; status != Z_STREAM_END;) {
     if (stream.avail_in == 0) {
@@ -32,6 +38,7 @@ std::optional<Data> pump(z_stream& stream, std::string_view input, std::string o
     status = step(input.empty());
     if (status != Z_OK && status != Z_STREAM_END) return std::nullopt;
     output.append(chunk.data(), chunk.size() - stream.avail_out);
+    if (output.size() > most) return std::nullopt;
   }
   return Data(std::move(output));
 }
@@ -45,7 +52,7 @@ std::optional<Data> QVUtilities::_gzipData(const Data& data) {
     return std::nullopt;
   }
   const ScopeExit end([&] { deflateEnd(&stream); });
-  return pump(stream, data.view(), std::string(kMemberHeader),
+  return pump(stream, data.view(), std::string(kMemberHeader), std::numeric_limits<std::size_t>::max(),
               [&](bool isLast) { return deflate(&stream, isLast ? Z_FINISH : Z_NO_FLUSH); });
 }
 
@@ -53,7 +60,9 @@ std::optional<Data> QVUtilities::_gunzipData(const Data& data) {
   z_stream stream = {};
   if (data.view().size() < kMemberHeader.size() || inflateInit2(&stream, kRawWindowBits) != Z_OK) return std::nullopt;
   const ScopeExit end([&] { inflateEnd(&stream); });
-  return pump(stream, data.view().substr(kMemberHeader.size()), {}, [&](bool) { return inflate(&stream, Z_NO_FLUSH); });
+  const std::string_view packed = data.view().substr(kMemberHeader.size());
+  return pump(stream, packed, {}, kFreeUnpackedBytes + kGreatestUnpacking * packed.size(),
+              [&](bool) { return inflate(&stream, Z_NO_FLUSH); });
 }
 
 }  // namespace orvane

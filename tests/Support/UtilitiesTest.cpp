@@ -60,6 +60,19 @@ TEST(Utilities, GzipFramingHasNoTrailerAndRefusesWhatIsCutShort) {
   }
 }
 
+TEST(Utilities, GunzipRefusesBytesThatSwellBeyondAnyFeed) {
+  // Deflate packs a run of zeros a thousandfold, so a few megabytes from a server would fill the memory.
+  const Data zeros(std::string(16 << 20, '\0'));
+  const Data bomb = *QVUtilities::_gzipData(zeros);
+  ASSERT_LT(bomb.size(), std::size_t{32 << 10});
+  EXPECT_EQ(QVUtilities::_gunzipData(bomb), std::nullopt);
+
+  // Text that packs as text does comes back whole, even far beyond the bytes that are always allowed.
+  std::string text;
+  for (std::uint64_t i = 0; text.size() < (10 << 20); ++i) text += std::to_string(i * i * 2654435761u);
+  EXPECT_EQ(QVUtilities::_gunzipData(*QVUtilities::_gzipData(Data(text))), Data(text));
+}
+
 TEST(Utilities, CreatesFoldersUnlessAFileIsInTheWay) {
   const TemporaryFolder folder;
   folder.write("file", "");

@@ -96,7 +96,8 @@ class ORVANE_EXPORT QVUtilities {
   static bool _createdDirectoryAtPath(const std::string& path);
 
   /// The service's gzip framing: the fixed header and the deflated bytes, without a trailer. Unpacking passes over a
-  /// trailer, and answers none for bytes that are damaged or cut short.
+  /// trailer, and answers none for bytes that are damaged or cut short, or that unpack to more than 8 MiB plus 64 times
+  /// their own size.
   static std::optional<Data> _gzipData(const Data& data);
   static std::optional<Data> _gunzipData(const Data& data);
 

@@ -32,15 +32,21 @@ class QVDAVLock : public OrvaneKitDAVLock {
 /// Fails by `kWriteRules`.
 class QVDAVUnlock : public OrvaneKitDAVUnlock {
  public:
-  using OrvaneKitDAVUnlock::OrvaneKitDAVUnlock;
+  QVDAVUnlock(DAVSessionRef session, std::string_view path, std::string_view lockToken)
+      : OrvaneKitDAVUnlock(std::move(session), path, lockToken), _lockToken(lockToken) {}
 
   static std::shared_ptr<QVDAVUnlock> unlockRequestWithSession(DAVSessionRef session, std::string_view path,
                                                                std::string_view lockToken) {
     return requestIn<QVDAVUnlock>(std::move(session), path, lockToken);
   }
 
+  const std::string& lockToken() const { return _lockToken; }
+
  protected:
   void finalizeOperation() override { mapStatus(kWriteRules); }
+
+ private:
+  const std::string _lockToken;
 };
 
 }  // namespace orvane

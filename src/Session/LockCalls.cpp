@@ -84,7 +84,10 @@ void QVVelloxSession::_lockRequestPostHandler(QVTransaction& transaction) {
 }
 
 void QVVelloxSession::_unlockRequestPostHandler(QVTransaction& transaction) {
-  if (transaction._receivedSuccessResponse()) _removeLockTokenForURI(pathOf(transaction._requestAs<QVDAVUnlock>()));
+  if (!transaction._receivedSuccessResponse()) return;
+  const auto& request = transaction._requestAs<QVDAVUnlock>();
+  _removeLockTokenForURI(pathOf(request));
+  forgetLockToken(pathOf(request), request.lockToken());
 }
 
 }  // namespace orvane

@@ -57,6 +57,15 @@ TEST_F(ApacheLocks, AForgottenTokenIsFetchedFromTheServer) {
   EXPECT_EQ(delegate->successes, 4);
 }
 
+TEST_F(ApacheLocks, AFolderUnlockedThroughItsMemberTakesNoStaleTokenToLaterWrites) {
+  apache.write("/alice/Documents/a", "old");
+  ASSERT_TRUE(disk->lockResourceAtPath("/Documents/")->isSuccessful());
+  ASSERT_TRUE(disk->unlockResourceAtPath("/Documents/a")->isSuccessful());
+  EXPECT_EQ(disk->_lockTokenForURI("/alice/Documents/b"), std::nullopt);
+  EXPECT_TRUE(disk->putData(Data("new"), "/Documents/b")->isSuccessful());
+  EXPECT_EQ(apache.read("/alice/Documents/b"), "new");
+}
+
 TEST_F(ScriptedLocks, ALockIsSentAtOnceWithItsDurationAndOwner) {
   server.otherwise(lockReply("t"));
   disk->_setIsAutoDispatchEnabled(false);
@@ -93,6 +102,19 @@ TEST_F(ScriptedLocks, RelockingAndUnlockingNeedThePathsOwnToken) {
     EXPECT_EQ(server.lastRequest().header("Lock-Token"), "<t>");
     EXPECT_EQ(disk->_lockTokenForURI("/alice/a").has_value(), status != 204);
   }
+
+  // Given up through a member, the lock above it ends; a lock of its own that a member holds does not.
+  disk->_setLockToken("t", "/alice/a", 300);
+  disk->_setLockToken("own", "/alice/a/c/d", 300);
+  server.enqueue(
+      multiStatusReply(propertiesResponse("/alice/a/b",
+                                          "<D:lockdiscovery><D:activelock><D:locktoken><D:href>t</D:href></D:locktoken>"
+                                          "</D:activelock></D:lockdiscovery>")));
+  server.enqueue(Reply(204));
+  EXPECT_TRUE(disk->unlockResourceAtPath("/a/b")->isSuccessful());
+  EXPECT_EQ(server.lastRequest().header("Lock-Token"), "<t>");
+  EXPECT_EQ(disk->_lockTokenForURI("/alice/a/b"), std::nullopt);
+  EXPECT_EQ(disk->_lockTokenForURI("/alice/a/c/d"), "own");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <OrvaneKit/Support/StringAdditions.h>
 
 #include "async/CommonErrors.h"
+#include "platform/HTTPStatus.h"
 #include "platform/Text.h"
 #include "src/DAVRequest/XMLText.h"
 #include "src/ServiceRequests/AccessRequests.h"
@@ -93,15 +94,31 @@ Value propertyForPrincipal(std::string_view principal) {
                     {kPropFindPropertyTagAttributes, Array{concat("user = \"", user, '"')}}};
 }
 
+/// The error of a reply that refuses the property asked for. Without the property the answer would be that nobody has
+/// access; only a 404, by which the resource has no such property, says that.
+std::optional<OrvaneKitTQError> refusalIn(const QVDAVGetProps& request) {
+  const auto response = request.response();
+  if (!response) return std::nullopt;
+  for (const auto& [status, properties] : response->categorizedProperties()) {
+    if (properties.empty() || isSuccessStatus(status) || status == kStatusNotFound) continue;
+    return davError(status == kStatusForbidden ? kDAVErrorForbidden : kDAVErrorGeneral);
+  }
+  return std::nullopt;
+}
+
 // A reply that cannot be mapped fails for want of a result: it must not read as a list without entries.
 
 void _accessRequestPostHandler(QVTransaction& transaction) {
-  const Value infos = transaction._requestAs<QVDAVGetProps>().infos();
+  const auto& request = transaction._requestAs<QVDAVGetProps>();
+  if (auto refusal = refusalIn(request)) return transaction._setError(std::move(refusal));
+  const Value infos = request.infos();
   if (!infos.isNone()) transaction._setResult(ownAccessIn(infos));
 }
 
 void _accessRightsRequestPostHandler(const std::optional<std::string>& principal, QVTransaction& transaction) {
-  const Value infos = transaction._requestAs<QVDAVGetProps>().infos();
+  const auto& request = transaction._requestAs<QVDAVGetProps>();
+  if (auto refusal = refusalIn(request)) return transaction._setError(std::move(refusal));
+  const Value infos = request.infos();
   if (!infos.isNone())
     transaction._setResult(principal ? privilegesOfOneIn(infos, *principal) : privilegesOfAllIn(infos));
 }

@@ -291,6 +291,20 @@ TEST_F(AccessControl, AMissingListReadsAsEmptyButAnUnreadableOneFails) {
   EXPECT_EQ(disk->accessToEntity("/D")->errorType(), kQVErrorGeneral);
 }
 
+TEST_F(AccessControl, AListThatTheReplyRefusesIsNoEmptyOne) {
+  const std::pair<int, int> cases[] = {{403, kQVErrorNotAuthorized}, {500, kQVErrorGeneral}};
+  for (const auto& [status, errorType] : cases) {
+    server.on({"PROPFIND"},
+              multiStatusReply(propertiesResponse("/alice/D", "<D:acl/><Q:granted-privilege-set/>", status)));
+    for (const QVTransactionRef& read :
+         {disk->accessToEntity("/D"), disk->accessToEntity("/D", kFamily),
+          disk->accessToEntity("/D", "/_principals/r@alice"), disk->accessToEntity("/D", Texts{kBob})}) {
+      EXPECT_EQ(read->errorType(), errorType) << status;
+      EXPECT_EQ(read->result(), Value()) << status;
+    }
+  }
+}
+
 TEST_F(AccessControl, AChangeSucceedsOnlyWhenTheReplySaysSo) {
   const std::pair<Reply, bool> cases[] = {
       {Reply(200), true},  {listReply(""), true},          {listReply("", 403), false},

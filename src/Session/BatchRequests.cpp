@@ -45,9 +45,12 @@ struct FailedResponse {
   const Node& response;
   const Node& source;
 
+  /// An href may be a whole URL (RFC 4918, 8.3). Its path stands for the caller's, which would else have no entry.
   std::string path() const {
-    const std::string href = response.textAtPath(OrvaneKitDAVXMLHREFNodeName).value_or("");
-    return OrvaneKitstringByURLUnquoting(OrvaneKit_removeUserName(trim(href)));
+    const std::string href(trim(response.textAtPath(OrvaneKitDAVXMLHREFNodeName).value_or("")));
+    const std::optional<URL> url = href.starts_with('/') ? std::nullopt : URL::parse(href);
+    const std::string_view escaped = url && !url->host().empty() ? url->escapedPath() : std::string_view(href);
+    return OrvaneKitstringByURLUnquoting(OrvaneKit_removeUserName(escaped));
   }
 
   /// None when the status line has no second word.

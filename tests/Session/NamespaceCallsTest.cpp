@@ -138,6 +138,13 @@ TEST_F(NamespaceCalls, BatchesReportEveryFailedPathPastOddResponses) {
   expectFailedPaths(setting, {{"/a b", Array{status(409), status(409)}}, {"/p", Array{refused}}});
 }
 
+TEST_F(NamespaceCalls, ABatchFilesAFailureNamedByAWholeURLUnderItsPath) {
+  server.enqueue(batchReply(statusResponse("http://disk.example/alice/a%20b", 409) +
+                            statusResponse("https://disk.example:8443/alice/c/", 403)));
+  expectFailedPaths(disk->_makeCollectionsAtPaths({"a b", "c"}),
+                    {{"/a b", Array{status(409)}}, {"/c/", Array{status(403)}}});
+}
+
 TEST_F(NamespaceCalls, UnzipAndOverlayReportFailedPaths) {
   server.enqueue(multiStatusReply(statusResponse("/alice/fine", 201) + statusResponse("/alice/none", 0)));
   EXPECT_TRUE(disk->unzipArchiveAtPath("/a.zip")->isSuccessful());

@@ -30,6 +30,19 @@ Dictionary keyedByPath(const Array& all) {
   return byPath;
 }
 
+/// The error of a 207 that reports the requested resource itself as a failure, or that is no multistatus at all; a
+/// listing without members, or a resource without properties, would else stand in its place.
+std::optional<int> failureOfRequestedResource(const OrvaneKitDAVRequest& request) {
+  if (holdsNoMultiStatus(request)) return kDAVErrorGeneral;
+  const DAVPropFindResponses members = memberResponses(request);
+  for (const auto& response : propFindResponses(request)) {
+    if (reportsOwnFailure(*response) && std::ranges::find(members, response) == members.end()) {
+      return kDAVErrorFailedDependency;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void failIfMultiStatusReportsFailure(OrvaneKitDAVRequest& request) {
@@ -73,12 +86,16 @@ void QVDAVPropPatch::finalizeOperation() {
 
 void QVDAVPropFind::finalizeOperation() {
   if (!mapStatus(kPropertyRules) || httpStatusCode() != kStatusMultiStatus) return;
+  if (const auto failure = failureOfRequestedResource(*this)) return setDAVError(*failure);
   Array all = infosOf(_includeParent ? propFindResponses(*this) : memberResponses(*this), true);
   setInfo(_returnDictionary ? Value(keyedByPath(all)) : Value(std::move(all)), QVPropFindResultsInfo);
 }
 
 void QVDAVListMembers::finalizeOperation() {
   if (!mapStatus(kReadRules) || httpStatusCode() != kStatusMultiStatus) return;
+  // Not even the collection named: that is no empty collection either.
+  if (responses(*this).empty()) return setDAVError(kDAVErrorGeneral);
+  if (const auto failure = failureOfRequestedResource(*this)) return setDAVError(*failure);
   setInfo(infosOf(memberResponses(*this, showHidden()), false), OrvaneKit_DAVMembersInfo);
   removeInfoForKey(OrvaneKit_DAVMultiStatusBodyReaderInfo);
 }

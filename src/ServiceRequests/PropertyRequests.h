@@ -62,7 +62,9 @@ class QVDAVPropPatch : public QVDAVPropertiesRequest {
   void finalizeOperation() override;
 };
 
-/// Asks for any properties, and keeps the unknown ones too. Fails by `kPropertyRules`.
+/// Asks for any properties, and keeps the unknown ones too. Fails by `kPropertyRules`; on a 207, with
+/// `kDAVErrorGeneral` when it holds another document, and by a dependency when it reports a failure of the requested
+/// resource itself.
 class QVDAVPropFind : public QVDAVPropertiesRequest {
  public:
   QVDAVPropFind(DAVSessionRef session, std::string depth, std::string_view path, const std::optional<Array>& properties,
@@ -91,7 +93,8 @@ class QVDAVPropFind : public QVDAVPropertiesRequest {
   std::atomic<bool> _returnDictionary = true;
 };
 
-/// Lists a collection; a member that cannot be mapped is left out. Fails by `kReadRules`.
+/// Lists a collection; a member that cannot be mapped is left out. Fails by `kReadRules`; on a 207, with
+/// `kDAVErrorGeneral` when it names nothing, and by a dependency when it reports a failure of the collection itself.
 class QVDAVListMembers : public OrvaneKitDAVListMembers {
  public:
   using OrvaneKitDAVListMembers::OrvaneKitDAVListMembers;

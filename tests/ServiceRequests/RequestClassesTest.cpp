@@ -112,6 +112,7 @@ TEST_F(ServiceRequest, TheDestinationNamesSchemeAndPortUnlessThePortIsClassic) {
 TEST_F(ServiceRequest, EachMapsItsOwnStatuses) {
   using Codes = std::map<int, int>;
   const Codes reads{{304, 20}, {403, 11}, {404, 10}};
+  const Codes listing{{207, 1}, {304, 20}, {403, 11}, {404, 10}};  // A 207 here names nothing.
   const Codes properties{{304, 20}, {403, 11}, {404, 10}, {409, 14}, {423, 12}};
   const Codes writes{{207, 30}, {304, 20}, {403, 11}, {404, 10}, {409, 14}, {423, 12}};
   const struct {
@@ -133,7 +134,7 @@ TEST_F(ServiceRequest, EachMapsItsOwnStatuses) {
       {[&] { return make<QVDAVPropPatch>("/a", Dictionary(), kNone, "", kNone); }, properties},
       {[&] { return make<QVDAVUnlock>("/a", "t"); }, writes},
       {[&] { return make<QVDAVPropFind>("0", "/a", kNone, true); }, properties},
-      {[&] { return make<QVDAVListMembers>("/a", true); }, reads},
+      {[&] { return make<QVDAVListMembers>("/a", true); }, listing},
       {[&] { return make<QVDAVGetProps>("/a", kNone); }, {{207, 1}, {304, 20}, {403, 11}, {404, 10}}},
       {[&] { return make<QVDAVIndex>("/a", Dictionary()); },
        {{304, 30}, {403, 11}, {404, 10}, {405, 30}, {409, 30}, {412, 30}, {423, 12}, {424, 13}, {500, 30}}},

@@ -299,5 +299,26 @@ TEST_F(ScriptedDisk, APageInPlaceOfAMultiStatusIsNoAnswer) {
   EXPECT_FALSE(disk->listCollectionAtPath("a")->isSuccessful());
 }
 
+TEST_F(ScriptedDisk, AListingThatNamesNothingOrRefusesTheCollectionIsNoEmptyOne) {
+  const Reply answers[] = {
+      Reply::xml(207, "<html>Please log in to this network</html>"),
+      multiStatusReply(""),
+      multiStatusReply(statusResponse("/alice/d/", 403)),
+      multiStatusReply(statusResponse("/alice/d", 404) + propertiesResponse("/alice/d/a", "")),
+  };
+  for (const Reply& answer : answers) {
+    for (const bool isPrivate : {false, true}) {
+      if (isPrivate && &answer == &answers[1]) continue;  // A PROPFIND of any depth may well name nothing.
+      server.enqueue(answer);
+      const QVTransactionRef listing =
+          isPrivate ? disk->_listCollectionAtPath("d", std::nullopt) : disk->listCollectionAtPath("d");
+      EXPECT_FALSE(listing->isSuccessful()) << &answer - answers << ' ' << isPrivate;
+      EXPECT_EQ(listing->result(), Value()) << &answer - answers << ' ' << isPrivate;
+    }
+  }
+  server.enqueue(multiStatusReply(propertiesResponse("/alice/d/", "") + propertiesResponse("/alice/d/a", "")));
+  EXPECT_EQ(disk->listCollectionAtPath("d")->result().asArray().size(), 1u);
+}
+
 }  // namespace
 }  // namespace orvane::test

@@ -176,7 +176,10 @@ QVTransactionRef QVVelloxSession::deleteResourceAtPath(std::string_view path) {
 }
 
 bool QVVelloxSession::resourceExistsAtPath(std::string_view path) {
-  return testExistence(path)->transactionState() == kQVTransactionSucceeded;
+  // Only a multistatus that names the resource shows it. One that names it as a failure fails the request.
+  const QVTransactionRef test = testExistence(path);
+  return test->transactionState() == kQVTransactionSucceeded &&
+         !responses(test->_requestAs<OrvaneKitDAVRequest>()).empty();
 }
 
 QVTransactionRef QVVelloxSession::testExistence(std::string_view path) const {

@@ -54,6 +54,22 @@ TEST_F(NamespaceOnApache, MakesCopiesMovesAndDeletes) {
   EXPECT_TRUE(disk->resourceExistsAtPath(folder + " copy"));
 }
 
+TEST_F(NamespaceCalls, OnlyASoundMultiStatusTellsThatAResourceExists) {
+  const Reply answers[] = {
+      Reply(200, "<html>Log in to this network</html>"),
+      Reply::xml(207, "<html/>"),
+      multiStatusReply(""),
+      multiStatusReply(statusResponse("/alice/a", 404)),
+      multiStatusReply(statusResponse("/alice/a", 403)),
+  };
+  for (const Reply& answer : answers) {
+    server.enqueue(answer);
+    EXPECT_FALSE(disk->resourceExistsAtPath("/a")) << &answer - answers;
+  }
+  server.enqueue(multiStatusReply(propertiesResponse("/alice/a", "<D:resourcetype/>")));
+  EXPECT_TRUE(disk->resourceExistsAtPath("/a"));
+}
+
 TEST_F(NamespaceCalls, FailedDeletionListsWhatStoodInTheWay) {
   server.enqueue(multiStatusReply(statusResponse("/alice/a/locked%20file", 423)));
   const auto deletion = disk->deleteResourceAtPath("/a");

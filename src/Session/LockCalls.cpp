@@ -87,7 +87,7 @@ void QVVelloxSession::_unlockRequestPostHandler(QVTransaction& transaction) {
   if (!transaction._receivedSuccessResponse()) return;
   const auto& request = transaction._requestAs<QVDAVUnlock>();
   _removeLockTokenForURI(pathOf(request));
-  forgetLockToken(pathOf(request), request.lockToken());
+  forgetLockToken(request.lockToken());
 }
 
 }  // namespace orvane

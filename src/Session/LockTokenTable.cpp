@@ -58,8 +58,8 @@ void QVVelloxSession::_setLockToken(std::string token, std::string_view path, do
   _recentLockTokens().setObject({std::move(token), Date::now(), duration}, _lockIdentifierForURI(path));
 }
 
-void QVVelloxSession::forgetLockToken(std::string_view path, std::string_view token) {
-  for (std::string key = _lockIdentifierForURI(path); !key.empty(); key.resize(_getPathPrefix(key).size())) {
+void QVVelloxSession::forgetLockToken(std::string_view token) {
+  for (const std::string& key : _recentLockTokens().keyEnumerator()) {
     if (const auto lock = _recentLockTokens().objectForKey(key); lock && lock->token == token) {
       _recentLockTokens().removeObjectForKey(key, *lock);
     }

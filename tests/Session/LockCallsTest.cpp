@@ -115,6 +115,14 @@ TEST_F(ScriptedLocks, RelockingAndUnlockingNeedThePathsOwnToken) {
   EXPECT_EQ(server.lastRequest().header("Lock-Token"), "<t>");
   EXPECT_EQ(disk->_lockTokenForURI("/alice/a/b"), std::nullopt);
   EXPECT_EQ(disk->_lockTokenForURI("/alice/a/c/d"), "own");
+
+  // A refresh through a member keeps the token under the member too, until the lock is given up.
+  disk->_setLockToken("t", "/alice/a", 300);
+  disk->_setLockToken("t", "/alice/a/b", 300);
+  server.enqueue(Reply(204));
+  EXPECT_TRUE(disk->unlockResourceAtPath("/a")->isSuccessful());
+  EXPECT_EQ(disk->_lockTokenForURI("/alice/a/b"), std::nullopt);
+  EXPECT_EQ(disk->_lockTokenForURI("/alice/a/c/d"), "own");
 }
 
 }  // namespace

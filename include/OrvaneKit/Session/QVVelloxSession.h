@@ -575,8 +575,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   QVTransactionRef dispatchWithToken(Operation request, bool hasToken,
                                      void (QVVelloxSession::*postHandler)(QVTransaction&));
   void _unlockRequestPostHandler(QVTransaction& transaction);
-  /// Forgets `token` wherever it is kept for `path` or an ancestor: a lock ends wherever within it it is given up.
-  void forgetLockToken(std::string_view path, std::string_view token);
+  /// Forgets `token` under every path: a lock ends wherever within it it is given up, and it may have been taken or
+  /// refreshed through another path than that.
+  void forgetLockToken(std::string_view token);
 
   /// The finished PROPFIND for `path`; and whether the server says that nothing is there.
   QVTransactionRef testExistence(std::string_view path) const;

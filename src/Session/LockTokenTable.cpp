@@ -29,6 +29,15 @@ ThreadSafeMutableDictionary<RememberedLock>& _recentLockTokens() {
   return *table;
 }
 
+/// Calls `action` with the key and the entry of each path under which `token` is kept. A lock may be taken and
+/// refreshed through several of its paths, and all of them share its time-out and its end.
+template <typename Action>
+void forEachEntryHolding(std::string_view token, const Action& action) {
+  for (const std::string& key : _recentLockTokens().keyEnumerator()) {
+    if (const auto lock = _recentLockTokens().objectForKey(key); lock && lock->token == token) action(key, *lock);
+  }
+}
+
 }  // namespace
 
 std::string QVVelloxSession::_lockIdentifierForURI(std::string_view path) const {
@@ -55,15 +64,17 @@ std::optional<std::string> QVVelloxSession::_lockTokenForURI(std::string_view pa
 
 void QVVelloxSession::_setLockToken(std::string token, std::string_view path, double duration) {
   if (token.empty()) return;
-  _recentLockTokens().setObject({std::move(token), Date::now(), duration}, _lockIdentifierForURI(path));
+  const RememberedLock renewed{std::move(token), Date::now(), duration};
+  forEachEntryHolding(renewed.token, [&](const std::string& key, const RememberedLock&) {
+    _recentLockTokens().setObject(renewed, key);
+  });
+  _recentLockTokens().setObject(renewed, _lockIdentifierForURI(path));
 }
 
 void QVVelloxSession::forgetLockToken(std::string_view token) {
-  for (const std::string& key : _recentLockTokens().keyEnumerator()) {
-    if (const auto lock = _recentLockTokens().objectForKey(key); lock && lock->token == token) {
-      _recentLockTokens().removeObjectForKey(key, *lock);
-    }
-  }
+  forEachEntryHolding(token, [](const std::string& key, const RememberedLock& lock) {
+    _recentLockTokens().removeObjectForKey(key, lock);
+  });
 }
 
 void QVVelloxSession::_removeLockTokenForURI(std::string_view path) {

@@ -66,6 +66,19 @@ TEST_F(ApacheLocks, AFolderUnlockedThroughItsMemberTakesNoStaleTokenToLaterWrite
   EXPECT_EQ(apache.read("/alice/Documents/b"), "new");
 }
 
+TEST_F(ScriptedLocks, ARefreshThroughAMemberProlongsTheLockUnderEveryPath) {
+  // Kept for a time-out that has passed by now, though the refresh below has prolonged the lock.
+  disk->_setLockToken("t", "/alice/a", -1);
+  server.enqueue(
+      multiStatusReply(propertiesResponse("/alice/a/b",
+                                          "<D:lockdiscovery><D:activelock><D:locktoken><D:href>t</D:href></D:locktoken>"
+                                          "</D:activelock></D:lockdiscovery>")));
+  server.enqueue(lockReply("t", "Second-600"));
+  ASSERT_TRUE(disk->relockResourceAtPath("/a/b", 600)->isSuccessful());
+  EXPECT_EQ(server.lastRequest().header("If"), "(<t>)");
+  EXPECT_EQ(disk->_lockTokenForURI("/alice/a/c"), "t");
+}
+
 TEST_F(ScriptedLocks, ALockIsSentAtOnceWithItsDurationAndOwner) {
   server.otherwise(lockReply("t"));
   disk->_setIsAutoDispatchEnabled(false);

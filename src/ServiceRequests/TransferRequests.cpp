@@ -55,12 +55,18 @@ QVDAVGet::QVDAVGet(DAVSessionRef session, std::string_view path, std::optional<s
     : QVDAVGet(std::move(session), EscapedURI{OrvaneKitstringByURLQuoting(path)}) {
   if (ifModifiedSince) setHeader(kIfModifiedSince, std::move(*ifModifiedSince));
   if (range) setHeader(kRange, "bytes=" + rangeText(*range, kRangedRead));
+  _range = range;
 }
 
 std::optional<Data> QVDAVGet::data() { return keptOrSimulated(_reader->data()); }
 
 void QVDAVGet::finalizeOperation() {
   if (httpStatusCode() == kStatusPartialContent && !sendsHeader(*this, kRange))
+    return setDAVError(kDAVErrorUnexpectedStatus);
+  // A server may pass over the range and send the whole resource (RFC 9110, 14.2). That stands for the range only when
+  // it begins where the range does and ends before the range would.
+  const auto wholeLength = static_cast<std::uint64_t>(std::max<std::int64_t>(readLength(), 0));
+  if (httpStatusCode() == kStatusOK && _range && (_range->rangeStart > 0 || wholeLength > _range->rangeEnd + 1))
     return setDAVError(kDAVErrorUnexpectedStatus);
   if (!isNotModifiedAsAsked(*this)) mapStatus(kReadRules);
 }

@@ -20,7 +20,7 @@ inline std::optional<std::string> _strFromYXDate(const std::optional<Date>& date
 }
 
 /// Fetches a resource, or a range of it. Fails by `kReadRules`, save for the 304 that answers its condition, and with
-/// `kDAVErrorUnexpectedStatus` when it gets a part in place of the whole.
+/// `kDAVErrorUnexpectedStatus` when it gets a part in place of the whole, or a whole that is more than the range.
 class QVDAVGet : public OrvaneKitDAVRequest {
  public:
   QVDAVGet(DAVSessionRef session, EscapedURI uri);
@@ -42,6 +42,7 @@ class QVDAVGet : public OrvaneKitDAVRequest {
 
  private:
   const std::shared_ptr<QVDAVGetToFileReader> _reader;
+  std::optional<ByteBounds> _range;
 };
 
 /// Fails by `kReadRules`.

@@ -210,6 +210,18 @@ TEST_F(ScriptedDisk, AStatusThatNobodyAskedForIsNoSuccess) {
   EXPECT_TRUE(disk->getDataAtPath("a", {{"range", "bytes=-6"}}, {})->isSuccessful());
 }
 
+TEST_F(ScriptedDisk, TheWholeResourceAnswersARangeOnlyWhenItIsNoMoreThanThatRange) {
+  server.otherwise(Reply(200, "0123456789"));
+  for (const QVByteRange range : {QVByteRange{5, 2}, QVByteRange{0, 2}}) {
+    const QVTransactionRef read = disk->getDataAtPath("a", std::nullopt, range);
+    EXPECT_FALSE(read->isSuccessful()) << range.location;
+    EXPECT_EQ(read->result(), Value()) << range.location;
+  }
+  EXPECT_EQ(disk->getDataAtPath("a", std::nullopt, QVByteRange{0, 20})->result(), Data("0123456789"));
+  server.otherwise(Reply(206, "56"));
+  EXPECT_EQ(disk->getDataAtPath("a", std::nullopt, QVByteRange{5, 2})->result(), Data("56"));
+}
+
 TEST_F(ScriptedDisk, EachWriteGoesToItsPathWithItsHeadersAndTokens) {
   const TemporaryFolder folder;
   const std::string file = folder.write("file", "bytes");

@@ -54,8 +54,8 @@ void failIfMultiStatusReportsFailure(OrvaneKitDAVRequest& request) {
   if (request.httpStatusCode() == kStatusMultiStatus &&
       std::ranges::any_of(propFindResponses(request), reportsFailure)) {
     request.setError(davError(kDAVErrorFailedDependency));
-  } else if (holdsNoMultiStatus(request)) {
-    request.setError(davError(kDAVErrorGeneral));
+  } else if (request.httpStatusCode() == kStatusMultiStatus && responses(request).empty()) {
+    request.setError(davError(kDAVErrorGeneral));  // Another document, or none, confirms nothing.
   }
 }
 

@@ -17,7 +17,7 @@ namespace orvane {
 inline constexpr char QVPropFindResultsInfo[] = "_QVPropFindResults";
 
 /// Sets `kDAVErrorFailedDependency` on a write whose 207 holds a status outside 2xx, and `kDAVErrorGeneral` on one
-/// whose 207 holds some other document. The request must read property responses.
+/// whose 207 holds no response at all. The request must read property responses.
 void failIfMultiStatusReportsFailure(OrvaneKitDAVRequest& request);
 
 /// A PROPPATCH or a PROPFIND that judges no status.

@@ -112,8 +112,10 @@ TEST_F(ServiceRequest, TheDestinationNamesSchemeAndPortUnlessThePortIsClassic) {
 TEST_F(ServiceRequest, EachMapsItsOwnStatuses) {
   using Codes = std::map<int, int>;
   const Codes reads{{304, 20}, {403, 11}, {404, 10}};
-  const Codes listing{{207, 1}, {304, 20}, {403, 11}, {404, 10}};  // A 207 here names nothing.
+  // The 207 of this table holds no response: it is no listing, and confirms no patch.
+  const Codes listing{{207, 1}, {304, 20}, {403, 11}, {404, 10}};
   const Codes properties{{304, 20}, {403, 11}, {404, 10}, {409, 14}, {423, 12}};
+  const Codes patching{{207, 1}, {304, 20}, {403, 11}, {404, 10}, {409, 14}, {423, 12}};
   const Codes writes{{207, 30}, {304, 20}, {403, 11}, {404, 10}, {409, 14}, {423, 12}};
   const struct {
     std::function<RequestRef()> make;
@@ -131,7 +133,7 @@ TEST_F(ServiceRequest, EachMapsItsOwnStatuses) {
       {[&] { return make<QVDAVDelete>("/a", kNone); }, writes},
       {[&] { return make<QVDAVMkcol>("/a", kNone); }, writes, {405, 409}},
       {[&] { return make<QVDAVMkpath>("/a", kNone); }, {{304, 20}}},
-      {[&] { return make<QVDAVPropPatch>("/a", Dictionary(), kNone, "", kNone); }, properties},
+      {[&] { return make<QVDAVPropPatch>("/a", Dictionary(), kNone, "", kNone); }, patching},
       {[&] { return make<QVDAVUnlock>("/a", "t"); }, writes},
       {[&] { return make<QVDAVPropFind>("0", "/a", kNone, true); }, properties},
       {[&] { return make<QVDAVListMembers>("/a", true); }, listing},
@@ -164,6 +166,7 @@ TEST_F(ServiceRequest, APropPatchFailsWhenItsMultiStatusReportsAFailure) {
   EXPECT_EQ(errorFor(accepted), kNone);
   EXPECT_EQ(errorFor(accepted + propertiesResponse("/u/a", "<Q:b/>", 409)), refused);
   EXPECT_EQ(errorFor(statusResponse("/u/a", 423)), refused);
+  EXPECT_EQ(errorFor(""), OrvaneKitTQError(OrvaneKitDAVErrorDomain, 1));  // Nothing confirmed.
 }
 
 TEST_F(ServiceRequest, ListingsLeaveOutWhatWasNotAskedForAndWhatCannotBeMapped) {

@@ -1,6 +1,7 @@
 #include "platform/HTTPTransport.h"
 
 #include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -79,6 +80,8 @@ CURL* HTTPTransport::takeHandle() {
 }
 
 void HTTPTransport::start(CURL* handle, std::string_view mode, Completion completion) {
+  curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
+  curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, this);
   _transfers[handle] = {std::string(mode), std::move(completion)};
   for (const auto& [descriptor, source] : _sources) _loop->add(source, mode);
 
@@ -127,6 +130,13 @@ int HTTPTransport::watchSocket(CURL*, curl_socket_t socket, int what, void* tran
   return 0;
 } catch (const std::exception&) {
   return -1;
+}
+
+// libcurl may close a socket before it says that it no longer needs it watched. Its number may be given to another
+// descriptor at once, even on another thread, so the run loop lets go of it first.
+int HTTPTransport::closeSocket(void* transport, curl_socket_t socket) {
+  static_cast<HTTPTransport*>(transport)->unwatch(socket);
+  return close(socket);
 }
 
 void HTTPTransport::watch(int descriptor, Readiness awaited, std::function<void()> perform) {

@@ -53,6 +53,7 @@ class HTTPTransport {
   HTTPTransport();
 
   static int watchSocket(CURL*, curl_socket_t socket, int what, void* transport, void*);
+  static int closeSocket(void* transport, curl_socket_t socket);
 
   void watch(int descriptor, RunLoopSource::Readiness awaited, std::function<void()> perform);
   void unwatch(int descriptor);

@@ -12,6 +12,7 @@
 #include "tests/harness/CapturedLog.h"
 #include "tests/harness/CountingDelegate.h"
 #include "tests/harness/Preferences.h"
+#include "tests/harness/ReleaseOf.h"
 #include "tests/harness/ScriptedServer.h"
 
 namespace orvane::test {
@@ -34,16 +35,6 @@ std::shared_ptr<OrvaneKitTQOperation> endingWith(std::optional<OrvaneKitTQError>
 QVTransactionRef runSynchronously(std::shared_ptr<OrvaneKitTQOperation> operation, QVTransaction::Handler post = {},
                                   bool requiringResult = false) {
   return QVUtilities::_dispatchRequest(std::move(operation), true, {}, std::move(post), {}, requiringResult);
-}
-
-/// Becomes ready when the last reference to `transaction` has gone.
-std::future<void> releaseOf(QVTransaction& transaction) {
-  const std::shared_ptr<std::promise<void>> released(new std::promise<void>, [](auto* promise) {
-    promise->set_value();
-    delete promise;
-  });
-  transaction.setContext(released);
-  return released->get_future();
 }
 
 class TransactionTest : public testing::Test {

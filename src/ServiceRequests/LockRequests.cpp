@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/HTTPStatus.h"
 #include "platform/Text.h"
 #include "src/ServiceRequests/ServiceReaders.h"
 
@@ -24,9 +25,15 @@ QVDAVLock::QVDAVLock(DAVSessionRef session, std::string_view path, double durati
 }
 
 QVDAVLock::QVDAVLock(DAVSessionRef session, std::string_view path, const Relock& relock, double duration)
-    : OrvaneKitDAVLock(std::move(session), path, relock), _lockDuration(duration) {
+    : OrvaneKitDAVLock(std::move(session), path, relock), _lockDuration(duration), _refreshedToken(relock.lockToken) {
   setHeader(OrvaneKitDAVTimeoutHeader, timeoutText(duration));
   attachReader<QVDAVDataReader>(*this, QVDAVDataReaderInfo);
+}
+
+void QVDAVLock::postOperation() {
+  if (_refreshedToken && _tokenIsUnknown && httpStatusCode() == kStatusPreconditionFailed) {
+    _tokenIsUnknown(*_refreshedToken);
+  }
 }
 
 }  // namespace orvane

@@ -1,6 +1,10 @@
 // The service's requests that take, refresh and give up a lock. "RequestMaking.h" tells what they have in common.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include <OrvaneKit/DAVRequest/LockMethods.h>
 
 #include "src/ServiceRequests/RequestMaking.h"
@@ -25,8 +29,19 @@ class QVDAVLock : public OrvaneKitDAVLock {
 
   double lockDuration() const { return _lockDuration; }
 
+  /// Called at the end of a refresh that the server answers with 412, since it holds no lock for the token (RFC 4918,
+  /// 9.10.2), with that token. Set it before the refresh is dispatched.
+  void setTokenIsUnknownHandler(std::function<void(const std::string&)> handler) {
+    _tokenIsUnknown = std::move(handler);
+  }
+
+ protected:
+  void postOperation() override;
+
  private:
   const double _lockDuration;
+  const std::optional<std::string> _refreshedToken;
+  std::function<void(const std::string&)> _tokenIsUnknown;
 };
 
 /// Fails by `kWriteRules`.

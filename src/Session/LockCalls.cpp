@@ -41,6 +41,8 @@ QVTransactionRef QVVelloxSession::relockResourceAtPath(std::string_view path, st
   const LockToken token = tokenOfLockOn(uri);
   auto request = QVDAVLock::relockRequestWithSession(_sessionData(), uri, token.value_or(""),
                                                      duration.value_or(defaultLockDuration()));
+  // Another client has given the lock up, and every write that presented the token would be refused.
+  if (request) request->setTokenIsUnknownHandler([](const std::string& unknown) { forgetLockToken(unknown); });
   return dispatchWithToken(std::move(request), token.has_value(), &QVVelloxSession::_lockRequestPostHandler);
 }
 

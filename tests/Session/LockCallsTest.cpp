@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <OrvaneKit/DAVRequest/LockMethods.h>
+
 #include "tests/harness/DiskFixtures.h"
 #include "tests/harness/TruthFeeds.h"
 
@@ -64,6 +66,22 @@ TEST_F(ApacheLocks, AFolderUnlockedThroughItsMemberTakesNoStaleTokenToLaterWrite
   EXPECT_EQ(disk->_lockTokenForURI("/alice/Documents/b"), std::nullopt);
   EXPECT_TRUE(disk->putData(Data("new"), "/Documents/b")->isSuccessful());
   EXPECT_EQ(apache.read("/alice/Documents/b"), "new");
+}
+
+TEST_F(ApacheLocks, ALockThatAnotherClientGaveUpIsForgottenWhenItCannotBeRefreshed) {
+  apache.write("/alice/Documents/a", "old");
+  const auto lock = disk->lockResourceAtPath("/Documents/a");
+  ASSERT_TRUE(lock->isSuccessful());
+  // The member's other device, with a table of its own.
+  const auto elsewhere = OrvaneKitDAVUnlock::unlockRequestWithSession(
+      diskAt(apache.port())->_sessionData(), "/alice/Documents/a", lock->result()[kQVLockToken].asString());
+  elsewhere->dispatch();
+  ASSERT_EQ(elsewhere->httpStatusCode(), 204);
+
+  EXPECT_EQ(disk->putData(Data("refused"), "/Documents/a")->httpStatusCode(), 412);
+  EXPECT_FALSE(disk->relockResourceAtPath("/Documents/a")->isSuccessful());
+  EXPECT_TRUE(disk->putData(Data("new"), "/Documents/a")->isSuccessful());
+  EXPECT_EQ(apache.read("/alice/Documents/a"), "new");
 }
 
 TEST_F(ScriptedLocks, ARefreshThroughAMemberProlongsTheLockUnderEveryPath) {

@@ -578,7 +578,7 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   void _unlockRequestPostHandler(QVTransaction& transaction);
   /// Forgets `token` under every path: a lock ends wherever within it it is given up, and it may have been taken or
   /// refreshed through another path than that.
-  void forgetLockToken(std::string_view token);
+  static void forgetLockToken(std::string_view token);
 
   /// The finished PROPFIND for `path`; and whether the server says that nothing is there.
   QVTransactionRef testExistence(std::string_view path) const;

@@ -1,6 +1,7 @@
 // What an application may let go of while its requests run, and from how many threads at once.
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "tests/harness/CountingDelegate.h"
 #include "tests/harness/Gate.h"
+#include "tests/harness/Loopback.h"
 #include "tests/harness/ReleaseOf.h"
 #include "tests/harness/ScriptedServer.h"
 
@@ -52,10 +54,12 @@ TEST(Lifetime, EverythingMayBeDroppedWhileRequestsAndTheirCredentialChecksRun) {
     }
   }
   gate.open();
-  for (auto& each : released) each.wait();
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  for (auto& each : released) ASSERT_EQ(each.wait_until(deadline), std::future_status::ready);
   // A transaction lets go of its session just after its context.
   for (const auto& session : sessions) {
-    while (!session.expired()) std::this_thread::yield();
+    while (!session.expired() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(session.expired());
   }
   for (const auto& delegate : delegates) EXPECT_TRUE(delegate.expired());
 }

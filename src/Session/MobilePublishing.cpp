@@ -8,12 +8,12 @@
 namespace orvane {
 namespace {
 
-/// None unless `member` is a struct with both texts.
+/// None unless `member` is a struct with both texts. The service may give a PIN as a number.
 Value pinRecord(const Value& member) {
   const Value& pin = member["pin"];
   const Value& address = member["email"];
-  if (!pin.ifString() || !address.ifString()) return {};
-  return Dictionary{{kQVMobilePublishPin, pin}, {kQVMobilePublishAddress, address}};
+  if (!(pin.ifString() || pin.ifInteger()) || !address.ifString()) return {};
+  return Dictionary{{kQVMobilePublishPin, pin.description()}, {kQVMobilePublishAddress, address}};
 }
 
 void _newPinPostHandler(QVTransaction& transaction) {
@@ -22,25 +22,31 @@ void _newPinPostHandler(QVTransaction& transaction) {
   }
 }
 
+/// 0 or 1; none for any other answer, which says nothing of the PIN.
+Value activeFlag(const Value& answer) {
+  if (const bool* const flag = answer.ifBool()) return int{*flag};
+  const std::int64_t* const number = answer.ifInteger();
+  return number && (*number == 0 || *number == 1) ? answer : Value();
+}
+
 void _isActivePinPostHandler(QVTransaction& transaction) {
   if (const auto reply = faultlessReply(transaction)) {
-    const Value& flag = (*reply)[QV_kWSMethodInvocationResult];
-    setRequiredResult(transaction, flag.isNone() ? flag : Value(flag.integerValue()));
+    setRequiredResult(transaction, activeFlag((*reply)[QV_kWSMethodInvocationResult]));
   }
 }
 
-/// The notes lead from the paths that were sent back to the caller's.
+/// The notes lead from the paths that were sent back to the caller's. Only a struct answers for the paths.
 void _lookupPinsPostHandler(QVTransaction& transaction) {
   const auto reply = faultlessReply(transaction);
   if (!reply) return;
+  const Dictionary* const members = (*reply)[QV_kWSMethodInvocationResult].ifDictionary();
+  if (!members) return setRequiredResult(transaction, {});
   const Value givenPaths = transaction._notes();
   Dictionary pins;
-  if (const Dictionary* const members = (*reply)[QV_kWSMethodInvocationResult].ifDictionary()) {
-    for (const auto& [sentPath, member] : *members) {
-      const std::string* const path = givenPaths[sentPath].ifString();
-      const Value record = pinRecord(member);
-      if (path) pins.set(*path, record.isNone() ? Null() : record);
-    }
+  for (const auto& [sentPath, member] : *members) {
+    const std::string* const path = givenPaths[sentPath].ifString();
+    const Value record = pinRecord(member);
+    if (path) pins.set(*path, record.isNone() ? Null() : record);
   }
   transaction._setResult(std::move(pins));
 }

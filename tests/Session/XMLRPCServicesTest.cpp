@@ -173,13 +173,20 @@ TEST_F(XMLRPCServices, NoCallTakesAFaultOrABrokenReplyForASuccess) {
 
 TEST_F(XMLRPCServices, JudgesResultsOfEveryKind) {
   const auto domains = [&] { return disk->_domainInfo(); };
+  const auto create = [&] { return disk->createPinForResourceAtPath("/a", kInfo); };
   const auto reset = [&] { return disk->resetPin(kPin); };
   const auto activate = [&] { return disk->activatePin(kPin); };
   const auto isActive = [&] { return disk->isActivePin(kPin); };
   const auto lookUp = [&] { return disk->pinsForResourcesAtPaths({"/a"}); };
   const auto redirect = [&] { return disk->_setRedirectInfo({}); };
   const auto code = [](Value value) { return resultReply(Dictionary{{kQVXMLRPCErrorCode, std::move(value)}}); };
-  const Reply nothing = Reply::xml(200, "<methodResponse><params><param><value/></param></params></methodResponse>");
+  const auto valued = [](std::string_view markup) {
+    return Reply::xml(
+        200, concat("<methodResponse><params><param><value>", markup, "</value></param></params></methodResponse>"));
+  };
+  const Reply nothing = valued("");
+  const Dictionary numberedRecord{{"pin", 4711}, {"email", "a@post.example"}};
+  const Dictionary numberedPin{{kQVMobilePublishPin, "4711"}, {kQVMobilePublishAddress, "a@post.example"}};
   const struct {
     std::function<QVTransactionRef()> call;
     Reply reply;
@@ -195,24 +202,37 @@ TEST_F(XMLRPCServices, JudgesResultsOfEveryKind) {
       {reset, resultReply(Dictionary{{"pin", kPin}}), kGeneralFailure},
       {reset, resultReply(Dictionary{{"pin", Array{1}}, {"email", 2}}), kGeneralFailure},
       {reset, resultReply(Array{kWireRecord}), kGeneralFailure},
+      {create, resultReply(numberedRecord), "", numberedPin},
+      {create, resultReply(Dictionary{{"pin", 47.11}, {"email", "a@post.example"}}), kGeneralFailure},
       {activate, resultReply(false), kGeneralFailure},
       {activate, resultReply("success"), kGeneralFailure},
       {activate, resultReply(kInfo), kGeneralFailure},
       {isActive, resultReply(true), "", 1},
-      {isActive, resultReply("1"), "", 1},
+      {isActive, resultReply(1), "", 1},
+      {isActive, resultReply(0), "", 0},
+      {isActive, resultReply("1"), kGeneralFailure},
+      {isActive, resultReply(2), kGeneralFailure},
+      {isActive, resultReply(1.0), kGeneralFailure},
+      {isActive, resultReply(Data("\x01")), kGeneralFailure},
+      {isActive, valued("<int>99999999999999999999</int>"), kGeneralFailure},
       {isActive, nothing, kGeneralFailure},
-      {lookUp, resultReply(Array{kWireRecord}), "", Dictionary()},
-      {lookUp, nothing, "", Dictionary()},
+      {lookUp, resultReply(Dictionary{{"~/bob/a", numberedRecord}}), "", Dictionary{{"/a", numberedPin}}},
+      {lookUp, resultReply(Dictionary()), "", Dictionary()},
+      {lookUp, resultReply(Array{kWireRecord}), kGeneralFailure},
+      {lookUp, resultReply("no PINs"), kGeneralFailure},
+      {lookUp, nothing, kGeneralFailure},
       {redirect, resultReply("success"), ""},
       {redirect, resultReply("failure"), kGeneralFailure},
       {redirect, resultReply(0), kGeneralFailure},
       {[&] { return disk->_accountDetails(); }, nothing, kGeneralFailure},
   };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(&row - cases);
-    const QVTransactionRef transaction = answered(row.reply, row.call);
-    EXPECT_EQ(failureOf(*transaction), row.failure);
-    EXPECT_EQ(transaction->result(), row.result);
+  for (const bool isSynchronous : {true, false}) {
+    for (const auto& row : cases) {
+      SCOPED_TRACE(&row - cases);
+      const QVTransactionRef transaction = answered(row.reply, row.call, isSynchronous);
+      EXPECT_EQ(failureOf(*transaction), row.failure);
+      EXPECT_EQ(transaction->result(), row.result);
+    }
   }
 }
 

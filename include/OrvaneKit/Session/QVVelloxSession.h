@@ -408,7 +408,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   // dictionary a key that is empty or starts with "/", and when its endpoint has no host. Those for PINs, reports and
   // account details may block for `QVConfig` in either mode.
 
-  /// The result of both is a PIN record. Resetting a PIN puts a new one in its place.
+  /// The result of both is a PIN record, whose PIN is a text also where the service gives a number. Resetting a PIN
+  /// puts a new one in its place.
   QVTransactionRef createPinForResourceAtPath(std::string_view path, const std::optional<Dictionary>& info);
   QVTransactionRef resetPin(std::string_view pin);
 
@@ -420,11 +421,12 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   /// There is no result. The service need not answer: an empty reply will do here.
   QVTransactionRef deletePin(std::string_view pin);
 
-  /// The result is an integer, 0 for a PIN that is not active.
+  /// The result is an integer, 0 for a PIN that is not active and 1 for one that is. An answer other than a boolean,
+  /// 0 or 1 fails with `kQVErrorGeneral`.
   QVTransactionRef isActivePin(std::string_view pin);
 
-  /// The result maps each of the paths that the service answers for to its PIN record, or else to `Null`. The call is
-  /// null without paths.
+  /// The result maps each of the paths that the service answers for to its PIN record, or else to `Null`. An answer
+  /// other than a struct fails with `kQVErrorGeneral`. The call is null without paths.
   QVTransactionRef pinsForResourcesAtPaths(const Texts& paths);
 
   /// Tells the server what to do before and after it processes a resource. Keys that the library does not know are

@@ -3,6 +3,7 @@
 #include <OrvaneKit/Comments/QVCommentStore.h>
 #include <OrvaneKit/Support/QVUtilities.h>
 #include <OrvaneKit/Support/URLAdditions.h>
+#include <OrvaneKit/webservices/Constants.h>
 #include <OrvaneKit/webservices/QVXMLRPCHelper.h>
 
 #include "platform/CryptoUse.h"
@@ -58,12 +59,13 @@ QVCommentStore::Endpoint QVCommentStore::_initSessions() {
 }
 
 std::optional<Dictionary> QVCommentStore::call(std::string_view method, const Dictionary& parameters,
-                                               Dictionary& handler) {
+                                               Dictionary& handler, std::optional<int> vacancy) {
   const auto document = xmlRPCDocument(method, XMLRPCParameters(parameters.begin(), parameters.end()));
-  return document ? _makeRequestWithData(*document, handler) : std::nullopt;
+  return document ? _makeRequestWithData(*document, handler, vacancy) : std::nullopt;
 }
 
-std::optional<Dictionary> QVCommentStore::_makeRequestWithData(const Data& document, Dictionary& handler) {
+std::optional<Dictionary> QVCommentStore::_makeRequestWithData(const Data& document, Dictionary& handler,
+                                                               std::optional<int> vacancy) {
   const Endpoint endpoint = _initSessions();
   auto login = endpoint.session ? loginAfter(0, endpoint, handler) : std::nullopt;
   if (!login) return std::nullopt;
@@ -75,11 +77,16 @@ std::optional<Dictionary> QVCommentStore::_makeRequestWithData(const Data& docum
     handler.set(kQVReturnedTransactionKey, sent.transaction);
     return sent;
   };
-  Exchange first = send();
-  if (_terminated || !failedWithFault(*first.transaction, SESSION_EXPIRATION_CODE)) return std::move(first.reply);
+  Exchange answer = send();
+  if (!_terminated && failedWithFault(*answer.transaction, SESSION_EXPIRATION_CODE)) {
+    login = loginAfter(login->number, endpoint, handler);
+    if (!login) return std::nullopt;
+    answer = send();
+  }
 
-  login = loginAfter(login->number, endpoint, handler);
-  return login ? send().reply : std::nullopt;
+  if (!vacancy || !failedWithFault(*answer.transaction, *vacancy)) return std::move(answer.reply);
+  answer.transaction->_setError(std::nullopt);
+  return Dictionary{{QV_kWSMethodInvocationResult, Dictionary()}};
 }
 
 std::optional<QVCommentStore::Login> QVCommentStore::loginAfter(std::uint64_t number, const Endpoint& endpoint,

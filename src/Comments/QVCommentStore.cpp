@@ -2,7 +2,6 @@
 #include <OrvaneKit/Comments/QVCommentStore.h>
 #include <OrvaneKit/DAVRequest/MultiStatusResponses.h>
 #include <OrvaneKit/Support/QVUtilities.h>
-#include <OrvaneKit/Transaction/QVTransaction.h>
 #include <OrvaneKit/platform/Exception.h>
 #include <OrvaneKit/webservices/Constants.h>
 
@@ -106,17 +105,9 @@ bool QVCommentStore::removeCommentsWithIdentifiers(const Texts& identifiers, std
 
 std::optional<Dictionary> QVCommentStore::commentPropertiesForResourceAtPath(std::string_view path,
                                                                              Dictionary& handler) {
-  // The caller's handler may still hold the fault of an earlier call.
-  Dictionary outcome;
-  const Value result = resultOf("comment.commentProperties", {{"path", path}}, outcome);
-  const auto transaction = outcome[kQVReturnedTransactionKey].ifObject<QVTransaction>();
-  if (!transaction) return std::nullopt;
-  handler.set(kQVReturnedTransactionKey, transaction);
-
-  if (result.ifDictionary()) return _commentPropsFromRawProps(result.asDictionary());
-  if (!failedWithFault(*transaction, kUnknownResourceCode)) return std::nullopt;
-  transaction->_setError(std::nullopt);
-  return Dictionary();
+  const auto reply = call("comment.commentProperties", {{"path", path}}, handler, kUnknownResourceCode);
+  const Dictionary* const properties = reply ? (*reply)[QV_kWSMethodInvocationResult].ifDictionary() : nullptr;
+  return properties ? std::optional(_commentPropsFromRawProps(*properties)) : std::nullopt;
 }
 
 bool QVCommentStore::setCommentProperties(const Dictionary& properties, std::string_view path,

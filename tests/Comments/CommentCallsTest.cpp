@@ -173,10 +173,14 @@ TEST_F(CommentCalls, AnswerWhatTheServiceHas) {
   reply(resultReply("no list"));
   EXPECT_EQ(disk->commentsForResourceAtPath("/a")->errorType(), kQVErrorGeneral);
 
-  reply(faultReply(1408));
-  const auto unknown = disk->commentPropertiesForResourceAtPath("/a");
-  EXPECT_TRUE(unknown->isSuccessful());
-  EXPECT_EQ(unknown->result(), Dictionary());
+  // Also where the call is sent again after an expiry.
+  for (const std::vector<Reply>& replies :
+       {std::vector{faultReply(1408)}, std::vector{faultReply(1002), resultReply(true), faultReply(1408)}}) {
+    for (const Reply& next : replies) reply(next);
+    const auto unknown = disk->commentPropertiesForResourceAtPath("/a");
+    EXPECT_TRUE(unknown->isSuccessful());
+    EXPECT_EQ(unknown->result(), Dictionary());
+  }
 }
 
 TEST_F(CommentCalls, BatchedWritesListEveryPathThatWasNotWritten) {
@@ -286,6 +290,47 @@ TEST_F(CommentLogin, AnExpiryBringsOneLoginAndOneResend) {
   reply(faultReply(1002));
   disk.reset();
   EXPECT_THAT(methodsCalled(), ElementsAre(kLogout));
+}
+
+TEST_F(CommentLogin, AFaultOfTheLoginFailsEveryCallWithIt) {
+  const std::function<QVTransactionRef()> calls[] = {
+      [&] { return disk->commentsForResourceAtPath("/a"); },
+      [&] { return disk->commentWithIdentifier("c1", "/a"); },
+      [&] { return disk->publishComment(QVComment("Hello"), "/a"); },
+      [&] { return disk->removeCommentsWithIdentifiers({"c1"}, "/a"); },
+      [&] { return disk->commentPropertiesForResourceAtPath("/a"); },
+      [&] {
+        return disk->setCommentProperties({{kQVIsVisible, true}}, "/a");
+      },
+      [&] {
+        return disk->setCommentProperties({{kQVIsVisible, true}}, Texts{"a"});
+      },
+      [&] { return disk->changeTagForComments(); },
+      [&] { return disk->commentIdentifiersSinceChangeTag("tag", {"a"}, "BLOG"); },
+  };
+  // The first login, and the one after an expiry.
+  for (const bool afterExpiry : {false, true}) {
+    if (afterExpiry) {
+      disk->setIsSynchronous(true);
+      logIn();
+    }
+    for (const bool isSynchronous : {true, false}) {
+      for (const auto& call : calls) {
+        for (const int loginFault : {1408, 1000}) {
+          if (afterExpiry) reply(faultReply(1002));
+          reply(faultReply(loginFault));
+          const QVTransactionRef transaction = finishedIn(isSynchronous, *disk, call);
+          SCOPED_TRACE(transaction->_notes());
+          EXPECT_EQ(failureOf(*transaction), concat("QVCommentsErrorDomain ", loginFault));
+          EXPECT_EQ(transaction->result(), Value());
+          const Texts methods = methodsCalled();
+          ASSERT_EQ(methods.size(), afterExpiry ? 2u : 1u);
+          EXPECT_EQ(methods.back(), kLogin);
+          server.forgetRequests();
+        }
+      }
+    }
+  }
 }
 
 TEST_F(CommentLogin, WorkersShareALoginAndOneAfterItsExpiry) {

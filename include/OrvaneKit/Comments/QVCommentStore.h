@@ -57,7 +57,8 @@ class ORVANE_EXPORT QVCommentStore final : public QVTransactionGenerator,
   bool removeCommentsWithIdentifiers(const Texts& identifiers, std::string_view path, const LockToken& lockToken,
                                      Dictionary& handler);
 
-  /// Empty for a resource of which the service knows nothing.
+  /// Empty for a resource of which the service knows nothing, as the reply to this call says; a login that fails fails
+  /// the call, whatever its fault.
   std::optional<Dictionary> commentPropertiesForResourceAtPath(std::string_view path, Dictionary& handler);
   bool setCommentProperties(const Dictionary& properties, std::string_view path, const LockToken& lockToken,
                             Dictionary& handler);
@@ -117,13 +118,17 @@ class ORVANE_EXPORT QVCommentStore final : public QVTransactionGenerator,
 
   QVCommentStore(Credentials credentials, std::string owner);
 
-  /// The reply dictionary of a call that has succeeded. The parameters are sent in their dictionary's order.
-  std::optional<Dictionary> call(std::string_view method, const Dictionary& parameters, Dictionary& handler);
+  /// The reply dictionary of a call that has succeeded. The parameters are sent in their dictionary's order. The fault
+  /// `vacancy`, by which the service says that it keeps nothing, passes in the reply to the call itself: it reads as an
+  /// empty struct, and leaves no error. A login's fault never passes.
+  std::optional<Dictionary> call(std::string_view method, const Dictionary& parameters, Dictionary& handler,
+                                 std::optional<int> vacancy = std::nullopt);
   Value resultOf(std::string_view method, const Dictionary& parameters, Dictionary& handler);
   std::optional<Comments> commentsIn(const Value& result, std::string_view path);
 
   Endpoint _initSessions();
-  std::optional<Dictionary> _makeRequestWithData(const Data& document, Dictionary& handler);
+  std::optional<Dictionary> _makeRequestWithData(const Data& document, Dictionary& handler,
+                                                 std::optional<int> vacancy = std::nullopt);
 
   /// A login later than the one of that number: another thread's, or else a new one.
   std::optional<Login> loginAfter(std::uint64_t number, const Endpoint& endpoint, Dictionary& handler);

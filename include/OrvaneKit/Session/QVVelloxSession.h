@@ -338,7 +338,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
 
   // ---- Comments. ----
   //
-  // The first of these calls logs in to the comments service. The last to let go of the session, its transactions and
+  // The first of these calls logs in to the comments service; a login that fails, also the one after the service has
+  // ended a session, fails the call with the login's error. The last to let go of the session, its transactions and
   // the attachments that they brought logs out, and blocks while it does. They are dispatched even when auto-dispatch
   // is off. A change carries the token of the lock that the process holds on the resource. A call fails unsent, and
   // logs why, for a text that XML cannot carry and for a property whose key is empty or starts with "/".

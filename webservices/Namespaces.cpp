@@ -1,11 +1,15 @@
 #include "webservices/Namespaces.h"
 
 #include <algorithm>
+#include <compare>
+#include <memory>
 
 #include "webservices/TreeHelpers.h"
 
 namespace orvane {
 namespace {
+
+thread_local std::uint64_t lookupSteps = 0;
 
 /// Splits at the first `separator`, unless that is missing or stands first.
 std::optional<QualifiedName> splitAt(char separator, std::string_view name) {
@@ -22,32 +26,96 @@ bool matches(const ElementReader& reader, const QualifiedName& name) {
 
 }  // namespace
 
-struct NamespaceTable::Scope {
-  Dictionary namespacesByPrefix;
-  std::shared_ptr<const Scope> outer;
+/// One node of a balanced search tree that is never changed once made, so that tables share what they have in common.
+/// Declaring k prefixes in a table of n makes about k log n nodes; finding one looks at about log n.
+struct NamespaceTable::Node {
+  struct Entry {
+    std::string prefix;
+    std::string namespaceName;
+  };
+
+  std::shared_ptr<const Entry> entry;
+  NodePointer before;
+  NodePointer after;
+  int height;
 };
 
+namespace {
+
+using Node = NamespaceTable::Node;
+using NodePointer = NamespaceTable::NodePointer;
+
+int heightOf(const NodePointer& node) { return node ? node->height : 0; }
+
+NodePointer makeNode(std::shared_ptr<const Node::Entry> entry, NodePointer before, NodePointer after) {
+  const int height = 1 + std::max(heightOf(before), heightOf(after));
+  return std::make_shared<const Node>(Node{std::move(entry), std::move(before), std::move(after), height});
+}
+
+/// A node for `entry` over subtrees whose heights differ by two at most, rotated so that they differ by one at most.
+NodePointer balanced(std::shared_ptr<const Node::Entry> entry, NodePointer before, NodePointer after) {
+  if (heightOf(before) > heightOf(after) + 1) {
+    if (heightOf(before->before) >= heightOf(before->after)) {
+      return makeNode(before->entry, before->before, makeNode(std::move(entry), before->after, std::move(after)));
+    }
+    const Node& middle = *before->after;
+    return makeNode(middle.entry, makeNode(before->entry, before->before, middle.before),
+                    makeNode(std::move(entry), middle.after, std::move(after)));
+  }
+  if (heightOf(after) > heightOf(before) + 1) {
+    if (heightOf(after->after) >= heightOf(after->before)) {
+      return makeNode(after->entry, makeNode(std::move(entry), std::move(before), after->before), after->after);
+    }
+    const Node& middle = *after->before;
+    return makeNode(middle.entry, makeNode(std::move(entry), std::move(before), middle.before),
+                    makeNode(after->entry, middle.after, after->after));
+  }
+  return makeNode(std::move(entry), std::move(before), std::move(after));
+}
+
+/// The tree with `entry` in place of any other for its prefix.
+NodePointer inserted(const NodePointer& tree, std::shared_ptr<const Node::Entry> entry) {
+  if (!tree) return makeNode(std::move(entry), nullptr, nullptr);
+  const auto order = entry->prefix <=> tree->entry->prefix;
+  if (order < 0) return balanced(tree->entry, inserted(tree->before, std::move(entry)), tree->after);
+  if (order > 0) return balanced(tree->entry, tree->before, inserted(tree->after, std::move(entry)));
+  return makeNode(std::move(entry), tree->before, tree->after);
+}
+
+void collect(const Node* node, Dictionary& all) {
+  if (!node) return;
+  collect(node->before.get(), all);
+  all.set(node->entry->prefix, node->entry->namespaceName);
+  collect(node->after.get(), all);
+}
+
+}  // namespace
+
 std::optional<std::string_view> NamespaceTable::find(std::string_view prefix) const {
-  for (const Scope* scope = _innermost.get(); scope; scope = scope->outer.get()) {
-    if (const std::string* name = scope->namespacesByPrefix[prefix].ifString()) return *name;
+  for (const Node* node = _root.get(); node;) {
+    ++lookupSteps;
+    const auto order = prefix <=> std::string_view(node->entry->prefix);
+    if (order == 0) return node->entry->namespaceName;
+    node = (order < 0 ? node->before : node->after).get();
   }
   return std::nullopt;
 }
 
 void NamespaceTable::declare(Dictionary namespacesByPrefix) {
-  if (namespacesByPrefix.empty()) return;
-  _innermost = std::make_shared<const Scope>(Scope{std::move(namespacesByPrefix), std::move(_innermost)});
+  for (const auto& [prefix, name] : namespacesByPrefix) {
+    if (const std::string* namespaceName = name.ifString()) {
+      _root = inserted(_root, std::make_shared<const Node::Entry>(Node::Entry{prefix, *namespaceName}));
+    }
+  }
 }
 
 Dictionary NamespaceTable::dictionary() const {
   Dictionary all;
-  for (const Scope* scope = _innermost.get(); scope; scope = scope->outer.get()) {
-    for (const auto& [prefix, name] : scope->namespacesByPrefix) {
-      if (!all.contains(prefix)) all.set(prefix, name);
-    }
-  }
+  collect(_root.get(), all);
   return all;
 }
+
+std::uint64_t namespaceLookupSteps() { return lookupSteps; }
 
 void QV_xmlQV_GetElementNamespaces(const XMLNode& element, NamespaceTable& table) {
   constexpr std::string_view kPrefixed = "xmlns:";

@@ -1,6 +1,7 @@
 // Namespaces in trees whose names are as the document wrote them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,21 +17,28 @@ namespace orvane {
 /// The prefix under which a table keeps its default namespace.
 inline constexpr char kDefaultNamespaceKey[] = "__defaultNamespace";
 
-/// The namespaces in force at one element, by prefix. A copy takes constant time, however many there are.
+/// The namespaces in force at one element, by prefix. A copy takes constant time, and a lookup or a declaration time in
+/// proportion to the logarithm of their number, however deep the elements that declared them.
 class NamespaceTable {
  public:
+  struct Node;
+  using NodePointer = std::shared_ptr<const Node>;
+
   /// The view is valid for as long as this table or a copy of it lives.
   std::optional<std::string_view> find(std::string_view prefix) const;
 
-  /// Adds prefixes, which hide earlier ones. Copies made before do not see them.
+  /// Adds the prefixes whose namespaces are texts; they hide earlier ones. Copies made before do not see them.
   void declare(Dictionary namespacesByPrefix);
 
   Dictionary dictionary() const;
 
  private:
-  struct Scope;
-  std::shared_ptr<const Scope> _innermost;
+  NodePointer _root;
 };
+
+/// How many steps the lookups of the calling thread have taken since it started: the work that its documents' names
+/// have cost, for tests to compare.
+std::uint64_t namespaceLookupSteps();
 
 /// Views into the name and the table from which it was made.
 struct QualifiedName {

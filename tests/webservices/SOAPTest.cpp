@@ -6,6 +6,7 @@
 
 #include "tests/harness/CapturedLog.h"
 #include "tests/harness/Repeated.h"
+#include "webservices/Namespaces.h"
 #include "webservices/SOAPProtocolHandler.h"
 
 namespace orvane::test {
@@ -330,6 +331,25 @@ TEST_F(SOAP, ReadsManyReferencesAndRepeatedMembers) {
   const Value items = read(reply("<v>" + members + "</v>", anchors))["v"]["m"];
   ASSERT_EQ(items.asArray().size(), kCount);
   EXPECT_EQ(items.asArray().back(), Value(kCount - 1));
+}
+
+TEST_F(SOAP, ReadsValuesUnderManyDeclarationsWithLittleMoreWorkThanFlatOnes) {
+  const std::string values = repeated("<v xsi:type='xsd:int'>1</v>", 4000);
+  // The values below `depth` elements, each of which declares a prefix when `declares` is set.
+  const auto cost = [&](int depth, bool declares) {
+    std::string parts;
+    for (int i = 0; i < depth; ++i)
+      append(parts, "<e", declares ? concat(" xmlns:p", i, "='urn:p", i, "'") : std::string(), '>');
+    parts += values + repeated("</e>", depth);
+    const std::uint64_t before = namespaceLookupSteps();
+    Value innermost = read(reply(parts));
+    const std::uint64_t steps = namespaceLookupSteps() - before;
+    for (int i = 0; i < depth; ++i) innermost = innermost["e"];
+    EXPECT_EQ(innermost["v"].asArray().back(), Value(1));
+    return steps;
+  };
+  // A lookup may look at a few more of the many prefixes, about their logarithm, but never at each of them.
+  EXPECT_LT(cost(450, true), 8 * cost(1, false));
 }
 
 }  // namespace

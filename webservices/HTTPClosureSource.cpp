@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/HTTPStatus.h"
+#include "platform/Text.h"
 #include "webservices/Debug.h"
 #include "webservices/HTTPMessages.h"
 #include "webservices/TransactionLog.h"
@@ -23,6 +24,14 @@ std::string_view nameOf(Event event) {
                                          "kZRStreamEventEndEncountered"};
   const auto index = static_cast<std::size_t>(event);
   return index < std::size(kNames) ? kNames[index] : "? unknown ZRStreamEventType ?";
+}
+
+/// Whether the body that `response` began is, or says that it will be, larger than any document that is read.
+bool isTooLarge(const HTTPResponseMessage* response, std::size_t received) {
+  if (received > kLargestDocument) return true;
+  const std::string* announced = response ? response->headers.find("Content-Length") : nullptr;
+  const std::optional<std::int64_t> length = announced ? wholeInteger(trim(*announced)) : std::nullopt;
+  return length && *length > static_cast<std::int64_t>(kLargestDocument);
 }
 
 }  // namespace
@@ -44,6 +53,7 @@ void QV_HTTPQV_ClosureSource::advance() {
       return finishWithFault("Timed Out Waiting For Open", kTimedOut);
     case State::readIntoBuffer:
       _buffer += _stream->read().view();
+      if (isTooLarge(_stream->response(), _buffer.size())) finishWithFault("The reply is too large", kUnreadableReply);
       return;
     case State::streamEndEncountered:
       if (_streamError) return finishWithFault(FaultCause{static_cast<int>(_streamError->domain), _streamError->code});

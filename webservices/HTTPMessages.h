@@ -2,6 +2,7 @@
 // body.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,9 @@
 namespace orvane {
 
 inline constexpr int kMostRedirectsFollowed = 10;
+
+/// No document that the core reads may be larger: neither a reply's body nor a description with all its imports.
+inline constexpr std::size_t kLargestDocument = 64 << 20;
 
 const std::string& getUserAgentString();
 

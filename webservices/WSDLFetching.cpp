@@ -25,7 +25,7 @@ std::optional<WSDLDocument> fetchFile(const URL& url) {
 
   // Devices, pipes and the kernel's files that claim to be empty may never end.
   const FileStatus status = fileStatus(url.path()).value_or(FileStatus());
-  if (!status.isRegular || status.size == 0 || status.size > kLargestWSDLDocument) return std::nullopt;
+  if (!status.isRegular || status.size == 0 || status.size > kLargestDocument) return std::nullopt;
   try {
     if (auto bytes = readFile(url.path())) return WSDLDocument{std::move(*bytes), url};
   } catch (const std::system_error&) {
@@ -42,7 +42,7 @@ std::optional<std::string> receive(HTTPStream& stream, Clock::time_point deadlin
   const bool isOpen = stream.open(kFetchMode, [&](HTTPStream::Event event) {
     if (event == HTTPStream::Event::bytesAvailable) body += stream.read().view();
     hasEnded = event == HTTPStream::Event::end;
-    hasFailed = event == HTTPStream::Event::error || body.size() > kLargestWSDLDocument;
+    hasFailed = event == HTTPStream::Event::error || body.size() > kLargestDocument;
   });
   while (isOpen && !hasEnded && !hasFailed && Clock::now() < deadline) {
     RunLoop::current().runInMode(kFetchMode, deadline - Clock::now());

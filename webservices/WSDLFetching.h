@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,9 +8,6 @@
 #include <OrvaneKit/platform/URL.h>
 
 namespace orvane {
-
-/// Neither one document nor all the imports of a description together may be larger.
-inline constexpr std::size_t kLargestWSDLDocument = 64 << 20;
 
 struct WSDLDocument {
   std::string bytes;

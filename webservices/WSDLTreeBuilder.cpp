@@ -7,6 +7,7 @@
 
 #include "platform/Origins.h"
 #include "webservices/Debug.h"
+#include "webservices/HTTPMessages.h"
 
 namespace orvane {
 namespace {
@@ -63,7 +64,7 @@ XMLTree WSDLTreeBuilder::readImport(std::string_view location) {
   std::optional<WSDLDocument> document = _imports.fetch(*url);
   if (!document) return nullptr;
   _imports.bytes += document->bytes.size();
-  if (_imports.bytes > kLargestWSDLDocument) refuse("The imports are too large");
+  if (_imports.bytes > kLargestDocument) refuse("The imports are too large");
 
   WSDLTreeBuilder builder(std::move(*document), _imports);
   beingRead.push_back(*url);

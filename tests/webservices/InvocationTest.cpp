@@ -10,6 +10,7 @@
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/ScriptedServer.h"
 #include "tests/webservices/Faults.h"
+#include "webservices/HTTPMessages.h"
 
 namespace orvane::test {
 namespace {
@@ -146,6 +147,25 @@ TEST_F(Invocation, IsAFaultWhenTheReplyIsNoAnswer) {
   const ReservedPort closed;
   EXPECT_EQ(transportFaultOf(invoke(makeCall(concat("http://127.0.0.1:", closed.number())))),
             concat("Stream Error (1, ", ECONNREFUSED, ')'));
+}
+
+TEST_F(Invocation, EndsAReplyLargerThanAnyDocument) {
+  // The first one sends no more than its start, which must be enough to end it.
+  const std::string start = "<methodResponse><params><param><value><string>";
+  const Reply announced =
+      Reply(200, start, {{"Content-Type", "text/xml"}, {"Content-Length", concat(kLargestDocument + 1)}})
+          .cutAfter(start.size());
+  const Reply streamed = Reply::xml(200, replyWith("done") + std::string(kLargestDocument, ' ')).chunked(1 << 20);
+  for (const Reply& reply : {announced, streamed}) {
+    _server.enqueue(reply);
+    EXPECT_EQ(transportFaultOf(invoke(makeCall(_server.url()))), "The reply is too large (-1, -65795)");
+    _server.enqueue(reply);
+    const auto call = makeCall(_server.url());
+    schedule(call);
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_EQ(transportFaultOf(_results.front()), "The reply is too large (-1, -65795)");
+    _results.clear();
+  }
 }
 
 TEST_F(Invocation, ReadsAServersFaultThatComesWithStatus500) {

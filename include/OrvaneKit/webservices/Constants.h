@@ -25,7 +25,8 @@ inline constexpr char QV_kWSStreamErrorMessage[] = "msg";
 inline constexpr char QV_kWSStreamErrorDomain[] = "domain";
 inline constexpr char QV_kWSStreamErrorError[] = "error";
 
-/// The domain and the errors of such an extra when the reply was unreadable or did not come in time.
+/// The domain and the errors of such an extra when the reply was unreadable (a body larger than 64 MiB is, as soon as
+/// it shows) or did not come in time.
 inline constexpr std::int32_t kWSErrorDomain = -1;
 inline constexpr std::int32_t kWSParseError = -65795;
 inline constexpr std::int32_t kWSTimeoutError = -65796;

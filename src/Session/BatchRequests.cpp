@@ -53,12 +53,8 @@ struct FailedResponse {
     return OrvaneKitstringByURLUnquoting(OrvaneKit_removeUserName(escaped));
   }
 
-  /// None when the status line has no second word.
-  std::optional<int> status() const {
-    const std::string line = source.textAtPath(OrvaneKitDAVXMLStatusNodeName).value();
-    if (trim(line).find_first_of(kWhiteSpace) == line.npos) return std::nullopt;
-    return statusCodeOfLine(line);
-  }
+  /// 0 when the status line gives no code.
+  int status() const { return statusCodeIn(source).value(); }
 };
 
 /// Adds the failed responses of `element` if it is a multistatus.
@@ -125,9 +121,8 @@ void QVBatchRequest::readReply(const Node& root) {
   if (localNameOf(root) == RESPONSE_STATUS_SET_ELEM_NAME) {
     for (const Node& child : root.children()) collectFailures(child, failures);
     for (const FailedResponse& failure : failures) {
-      const std::string path = failure.path();
-      const std::optional<int> status = failure.status();
-      if (status && !path.empty()) addEntry(errors[path], *status, failure.source);
+      if (const std::string path = failure.path(); !path.empty())
+        addEntry(errors[path], failure.status(), failure.source);
     }
   } else if (localNameOf(root) == MULTISTATUS_ELEM_NAME) {
     // A bare multistatus answers the request as a whole, and none of its instructions.

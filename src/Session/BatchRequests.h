@@ -17,7 +17,8 @@ class QVVelloxSession;
 /// dependency when the reply tells of a failure and `_errorsFromResponse` has nothing to show for it.
 class QVBatchRequest : public QVDAVPost {
  public:
-  /// For each path that has failed, an array of dictionaries with `kQVHttpStatusCode`. Empty until the request ends.
+  /// For each path that has failed, an array of dictionaries with `kQVHttpStatusCode`, which is 0 where the status line
+  /// gives no code. Empty until the request ends.
   Dictionary _errorsFromResponse() const { return _errors.get(); }
 
  protected:

@@ -31,6 +31,24 @@ void expectFailedPaths(const QVTransactionRef& transaction, const Dictionary& pa
   EXPECT_EQ(transaction->result(), Value(paths));
 }
 
+/// Paths, and status lines that give no code.
+constexpr std::pair<std::string_view, std::string_view> kLinesWithoutCode[] = {
+    {"/bare", "409"}, {"/protocol", "HTTP/1.1"}, {"/empty", ""}, {"/odd", " odd "}};
+
+std::string responsesWithoutCode() {
+  std::string responses;
+  for (const auto& [path, line] : kLinesWithoutCode) {
+    responses += concat("<D:response><D:href>/alice", path, "</D:href><D:status>", line, "</D:status></D:response>");
+  }
+  return responses;
+}
+
+/// `failures`, and each path of `kLinesWithoutCode` with `entry`.
+Dictionary withPathsWithoutCode(Dictionary failures, const Value& entry) {
+  for (const auto& [path, line] : kLinesWithoutCode) failures.set(std::string(path), entry);
+  return failures;
+}
+
 TEST_F(NamespaceOnApache, MakesCopiesMovesAndDeletes) {
   const std::string folder = "/Documents/a b&c#%41?ü";
   EXPECT_TRUE(disk->makeCollectionAtPath(folder)->isSuccessful());
@@ -137,13 +155,13 @@ TEST_F(NamespaceCalls, WritesBatchBodies) {
 
 TEST_F(NamespaceCalls, BatchesReportEveryFailedPathPastOddResponses) {
   server.otherwise(
-      batchReply(statusResponse("/alice/fine", 201) + statusResponse("/alice/a%20b", 409) +
-                 "<D:response><D:href>/alice/odd</D:href><D:status>odd</D:status></D:response>" +
+      batchReply(statusResponse("/alice/fine", 201) + statusResponse("/alice/a%20b", 409) + responsesWithoutCode() +
                  "<D:response><D:status>HTTP/1.1 500 X</D:status></D:response>" + statusResponse("/alice/a%20b", 409) +
                  "<D:response><D:href>/alice/p</D:href><D:propstat><D:status>HTTP/1.1 200 X</D:status></D:propstat>"
                  "<D:propstat><D:prop> <D:x/> <y xmlns='urn:n'/> <D:z/></D:prop>"
                  "<D:status>HTTP/1.1 403 X</D:status></D:propstat></D:response>"));
-  expectFailedPaths(disk->_makeCollectionsAtPaths({"a"}), {{"/a b", Array{status(409)}}, {"/p", Array{status(403)}}});
+  expectFailedPaths(disk->_makeCollectionsAtPaths({"a"}),
+                    withPathsWithoutCode({{"/a b", Array{status(409)}}, {"/p", Array{status(403)}}}, Array{status(0)}));
 
   Dictionary refused = status(403);
   refused.set(kQVProperties, Dictionary{{"DAV:", Array{"x", "z"}}, {"urn:n", Array{"y"}}});
@@ -151,7 +169,8 @@ TEST_F(NamespaceCalls, BatchesReportEveryFailedPathPastOddResponses) {
   const auto setting = disk->_setPropertiesForResourcesAtPaths({});
   disk.reset();
   delegate->waitFor(1);
-  expectFailedPaths(setting, {{"/a b", Array{status(409), status(409)}}, {"/p", Array{refused}}});
+  expectFailedPaths(setting, withPathsWithoutCode({{"/a b", Array{status(409), status(409)}}, {"/p", Array{refused}}},
+                                                  Array{status(0)}));
 }
 
 TEST_F(NamespaceCalls, ABatchFilesAFailureNamedByAWholeURLUnderItsPath) {

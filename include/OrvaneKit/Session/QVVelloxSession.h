@@ -184,7 +184,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   bool resourceExistsAtPath(std::string_view path);
 
   // The next four may fail for some paths only, with `kQVErrorSomePathsFailed`. The result then maps each of those
-  // paths to its details. A reply that cannot be read, or that tells of a failure without a path, fails them too.
+  // paths to its details. A status line of one word or none tells of a failure too, whose `kQVHttpStatusCode` is 0. A
+  // reply that cannot be read, or that tells of a failure without a path, fails them too.
 
   /// Has the server unpack an archive into the collection that holds it. The details have `kQVHttpStatusCode`.
   QVTransactionRef unzipArchiveAtPath(std::string_view path);

@@ -3,16 +3,28 @@
 #include <OrvaneKit/DAVRequest/MultiStatusRequests.h>
 #include <OrvaneKit/Support/StringAdditions.h>
 
+#include "platform/Text.h"
+
 namespace orvane {
 namespace {
 
 void initTunnelledMultiStatus(OrvaneKitDAVRequest& request, const std::vector<LockToken>& tokens) {
-  _initReaderWithClass(request);
+  _initReaderWithClass(request, responseClass<QVServerSideResponse>);
   request.setDoIncludeMethodHeader(true);
   grantWithPresentLockTokens(request, tokens);
 }
 
 }  // namespace
+
+QVServerSideResponse::QVServerSideResponse(OrvaneKitDAVXMLNode node) {
+  // As for the status itself, the last line counts.
+  for (const OrvaneKitDAVXMLNode& child : node.children()) {
+    if (child.name() == OrvaneKitDAVXMLStatusNodeName) {
+      _hasLineWithoutCode = trim(child.textContent()).find_first_of(kWhiteSpace) == std::string_view::npos;
+    }
+  }
+  readXMLNode(std::move(node));
+}
 
 QVOverlayRequestObj::QVOverlayRequestObj(DAVSessionRef session, std::string_view sourcePath,
                                          std::string_view targetPath, LockToken sourceToken, LockToken targetToken)

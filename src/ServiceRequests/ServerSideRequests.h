@@ -6,6 +6,19 @@
 
 namespace orvane {
 
+/// How one path of an overlay or an unzip has fared.
+class QVServerSideResponse final : public OrvaneKitDAVMultiStatusResponse {
+ public:
+  explicit QVServerSideResponse(OrvaneKitDAVXMLNode node);
+
+  /// Whether the response tells of a failure of its own: by a status outside 2xx, or by a status line of one word or
+  /// none, whose `statusCode` is 0.
+  bool reportsFailure() const { return _hasLineWithoutCode || reportsOwnFailure(*this); }
+
+ private:
+  bool _hasLineWithoutCode = false;
+};
+
 /// Lays one tree of resources onto another. An empty target is a mistake.
 class QVOverlayRequestObj : public OrvaneKitDAVRequest {
  public:

@@ -77,7 +77,9 @@ void _makePathRequestPostHandler(QVTransaction& transaction) {
 
 void _unzipRequestPostHandler(QVTransaction& transaction) {
   DAVResponses failures = unsuccessfulResponses(transaction);
-  std::erase_if(failures, [](const auto& response) { return !reportsOwnFailure(*response); });
+  std::erase_if(failures, [](const auto& response) {
+    return !static_cast<const QVServerSideResponse&>(*response).reportsFailure();
+  });
   reportFailures(transaction, failures, recordUnzipFailure);
 }
 

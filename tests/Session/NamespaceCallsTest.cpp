@@ -197,6 +197,20 @@ TEST_F(NamespaceCalls, UnzipAndOverlayReportFailedPaths) {
                      {"/s/f", Dictionary{{kQVHttpStatusCode, 404}, {kQVSourceUri, "/s/f"}}}});
 }
 
+TEST_F(NamespaceCalls, UnzipAndOverlayReportEveryPathWhoseStatusGivesNoCode) {
+  const std::function<QVTransactionRef()> calls[] = {
+      [&] { return disk->unzipArchiveAtPath("/a.zip"); },
+      [&] { return disk->overlayResourceAtPath("/a", "/b"); },
+  };
+  server.otherwise(multiStatusReply(statusResponse("/alice/fine", 201) + responsesWithoutCode()));
+  std::vector<QVTransactionRef> made;
+  for (const auto& call : calls) made.push_back(call());
+  const auto delegate = CountingDelegate::of(*disk);
+  for (const auto& call : calls) made.push_back(call());
+  delegate->waitFor(std::size(calls));
+  for (const QVTransactionRef& transaction : made) expectFailedPaths(transaction, withPathsWithoutCode({}, status(0)));
+}
+
 TEST_F(NamespaceCalls, ReplyThatFailsOrCannotBeReadIsNeverASuccess) {
   const auto makePath = [&] { return disk->makeCollectionAtPath("/a/b", true); };
   const auto unzip = [&] { return disk->unzipArchiveAtPath("/a.zip"); };

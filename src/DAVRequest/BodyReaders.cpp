@@ -72,8 +72,10 @@ void OrvaneKit_DAVGetToFileReader::requestWillStartAfresh(OrvaneKitDAVRequest& r
 
 void OrvaneKit_DAVLockBodyReader::bodyHasEnded(OrvaneKitDAVRequest&, std::string_view body) {
   const OrvaneKitDAVXMLTree tree(body);
-  const OrvaneKitDAVXMLNode* discovery =
-      tree.root() ? tree.root()->simpleTraverseWithPath(OrvaneKitDAVXMLLockDiscoveryNodeName) : nullptr;
+  if (!tree.root() || tree.root()->name() != OrvaneKitDAVXMLPropNodeName) return;
+  _hasReadProperties.set(true);
+
+  const OrvaneKitDAVXMLNode* discovery = tree.root()->simpleTraverseWithPath(OrvaneKitDAVXMLLockDiscoveryNodeName);
   const std::optional<ActiveLock> lock = discovery ? activeLockIn(*discovery) : std::nullopt;
   if (!lock) return;
 

@@ -40,7 +40,11 @@ void OrvaneKitDAVLock::initForLocking() {
 }
 
 void OrvaneKitDAVLock::finalizeOperation() {
-  judgeStatus({200, 201}, {{207, kDAVErrorFailedDependency}, kNotFound, kLocked, kFailedDependency});
+  // A log-in page or an error page grants nothing, whatever its status says.
+  if (judgeStatus({200, 201}, {{207, kDAVErrorFailedDependency}, kNotFound, kLocked, kFailedDependency}) &&
+      !_reader->hasReadProperties()) {
+    setDAVError(kDAVErrorGeneral);
+  }
 }
 
 OrvaneKitDAVUnlock::OrvaneKitDAVUnlock(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource,

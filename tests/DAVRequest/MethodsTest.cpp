@@ -176,7 +176,8 @@ TEST_F(ScriptedMethods, GoToTheirURLAndJudgeTheStatus) {
   };
   const std::map<int, int> getCodes{{200, 0}, {304, 20}, {403, 11}, {404, 10}};
   const std::map<int, int> findCodes{{207, 0}, {403, 11}, {404, 10}};
-  const std::map<int, int> lockCodes{{200, 0}, {201, 0}, {207, 13}, {404, 10}, {423, 12}, {424, 13}};
+  // An empty body grants no lock.
+  const std::map<int, int> lockCodes{{200, 1}, {201, 1}, {207, 13}, {404, 10}, {423, 12}, {424, 13}};
   const auto sink = [] { return opened("/dev/null", FileHandle::Mode::write); };
   const Case cases[] = {
       {"GET", OrvaneKitDAVGet::getRequestWithURL, getCodes},
@@ -324,6 +325,28 @@ TEST_F(ScriptedMethods, ReadTheGrantedLock) {
   EXPECT_FALSE(lock->requestHeaders().contains("If"));
   grantWithPresentLockTokens(*lock, {"a", std::nullopt, "b"});
   EXPECT_EQ(lock->requestHeaders()["If"], "(<a>)(<b>)");
+}
+
+TEST_F(ScriptedMethods, TakeNoLockFromAReplyThatIsNoLockDocument) {
+  const std::string discovery = "<lockdiscovery><activelock><locktoken><href>t</href></locktoken></activelock>";
+  const Reply answers[] = {
+      Reply(200, "<prop xmlns='DAV:'/>"),
+      Reply(200, "<html>Log in to this network</html>"),
+      Reply(201),
+      Reply(200, "<prop xmlns='DAV:'>" + discovery),
+      Reply(200, "<multistatus xmlns='DAV:'>" + discovery + "</lockdiscovery></multistatus>"),
+      Reply(201, "<o:prop xmlns:o='urn:other' xmlns='DAV:'>" + discovery + "</lockdiscovery></o:prop>"),
+  };
+  for (const Reply& answer : answers) {
+    SCOPED_TRACE(&answer - answers);
+    server.otherwise(answer);
+    for (const auto& lock :
+         {send<OrvaneKitDAVLock>("/a"), send<OrvaneKitDAVLock>("/a", OrvaneKitDAVLock::Relock{"t"})}) {
+      // The first alone is a lock document, though one that tells of no lock.
+      EXPECT_EQ(outcome(lock), &answer == answers ? kDAVSuccess : kDAVErrorGeneral);
+      EXPECT_EQ(lock->lockToken(), std::nullopt);
+    }
+  }
 }
 
 TEST_F(ScriptedMethods, KeepNothingOfABrokenAttempt) {

@@ -121,6 +121,36 @@ TEST_F(ScriptedLocks, OnlyALockThatIsGrantedAndEndsIsRemembered) {
   EXPECT_EQ(disk->_lockTokenForURI("/alice/a"), std::nullopt);
 }
 
+TEST_F(ScriptedLocks, OnlyALockDocumentGrantsALock) {
+  server.otherwise(Reply::xml(200, "<D:prop xmlns:D='DAV:'><D:lockdiscovery/></D:prop>"));
+  EXPECT_TRUE(disk->lockResourceAtPath("/a")->isSuccessful());
+
+  const Reply answers[] = {
+      Reply(200, "<html>Log in to this network</html>"),
+      Reply(201),
+      Reply::xml(200, "<D:multistatus xmlns:D='DAV:'/>"),
+      Reply::xml(201,
+                 "<o:prop xmlns:o='urn:other' xmlns='DAV:'><lockdiscovery><activelock><locktoken><href>t</href>"
+                 "</locktoken><timeout>Second-300</timeout></activelock></lockdiscovery></o:prop>"),
+  };
+  disk->_setLockToken("t", "/alice/b", 300);
+  for (const Reply& answer : answers) {
+    SCOPED_TRACE(&answer - answers);
+    server.otherwise(answer);
+    disk->setIsSynchronous(true);
+    std::vector<QVTransactionRef> made{disk->lockResourceAtPath("/a"), disk->relockResourceAtPath("/b")};
+    const auto delegate = CountingDelegate::of(*disk);
+    made.push_back(disk->lockResourceAtPath("/a"));
+    made.push_back(disk->relockResourceAtPath("/b"));
+    delegate->waitFor(2);
+    for (const QVTransactionRef& transaction : made) {
+      EXPECT_EQ(transaction->_errorDomain(), OrvaneKitDAVErrorDomain);
+      EXPECT_EQ(transaction->_errorCode(), kDAVErrorGeneral);
+    }
+  }
+  EXPECT_EQ(disk->_lockTokenForURI("/alice/a"), std::nullopt);
+}
+
 TEST_F(ScriptedLocks, RelockingAndUnlockingNeedThePathsOwnToken) {
   disk->_setLockToken("t", "/alice/a", 300);
   EXPECT_EQ(disk->relockResourceAtPath("/a/b")->errorType(), kQVErrorGeneral);

@@ -57,13 +57,17 @@ class ORVANE_EXPORT OrvaneKit_DAVGetToFileReader : public DAVResponseBodyReader 
   std::uint64_t _written = 0;
 };
 
-/// Reads the lock that a 200 or a 201 grants (RFC 4918, 9.10). Any thread may ask for it.
+/// Reads the lock that a 200 or a 201 grants (RFC 4918, 9.10), from a body whose root is a "DAV:prop" alone. Any
+/// thread may ask for it.
 class ORVANE_EXPORT OrvaneKit_DAVLockBodyReader : public DAVCollectingReader {
  public:
   std::optional<std::string> lockToken() const { return _lockToken.get(); }
 
   /// In seconds. 0 when the lock has no end or the reply tells of none; -1 for a time-out of an unknown kind.
   int lockTimeout() const { return _timeout.get(); }
+
+  /// Whether the body was an XML document whose root is a "DAV:prop", as the answer to a lock is (RFC 4918, 9.10.1).
+  bool hasReadProperties() const { return _hasReadProperties.get(); }
 
   bool requestAcceptResponseWithHTTPStatusCode(OrvaneKitDAVRequest&, int status) override {
     return status == 200 || status == 201;
@@ -74,6 +78,7 @@ class ORVANE_EXPORT OrvaneKit_DAVLockBodyReader : public DAVCollectingReader {
 
   Guarded<std::optional<std::string>> _lockToken;
   Guarded<int> _timeout;
+  Guarded<bool> _hasReadProperties{false};
 };
 
 }  // namespace orvane

@@ -13,7 +13,8 @@
 namespace orvane {
 
 /// Takes or refreshes an exclusive write lock on a resource and all below it, for an hour (RFC 4918, 9.10). Succeeds
-/// with 200 or 201; fails as not found or locked, and by a dependency when a member is locked.
+/// with 200 or 201; fails as not found or locked, by a dependency when a member is locked, and with `kDAVErrorGeneral`
+/// when the body of a 200 or 201 is no XML document whose root is a "DAV:prop".
 class ORVANE_EXPORT OrvaneKitDAVLock : public DAVMethodRequest {
  public:
   /// The lock to refresh.

@@ -262,7 +262,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   /// Takes an exclusive lock on a resource and all below it. The result is a dictionary with `kQVLockToken` and the
   /// `kQVLockTimeout` that the server has granted. Until that is over, the writes of this process carry the token; they
   /// do not for a lock without an end, whose time-out is not above 0. When the locks of members stand in the way it
-  /// fails, and the result is an array of their paths on the server. It is dispatched even when auto-dispatch is off.
+  /// fails, and the result is an array of their paths on the server. An answer that is no lock document, such as a
+  /// log-in page, fails it in `OrvaneKitDAVErrorDomain` with `kDAVErrorGeneral`, as it does a refresh. It is dispatched
+  /// even when auto-dispatch is off.
   ///
   /// For a path that is tracked, or has a tracked one under it, it may block for `QVConfig`, and it goes on to fetch
   /// the changes. It succeeds even when that fails. An abort does not give up a lock that has been granted; unlocking

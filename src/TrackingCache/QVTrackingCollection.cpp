@@ -9,11 +9,12 @@ namespace {
 
 bool always(const QVTrackingResource&) { return true; }
 
+/// Searches under `top`, which is never the answer itself.
 QVTrackingResource* find(QVTrackingResource& top, const std::string& (QVTrackingResource::*field)() const,
                          std::string_view text) {
   if (text.empty()) return nullptr;
   for (QVTrackingResource* resource : subtreeOf(top)) {
-    if (!resource->isProxy() && (resource->*field)() == text) return resource;
+    if (resource != &top && !resource->isProxy() && (resource->*field)() == text) return resource;
   }
   return nullptr;
 }

@@ -38,7 +38,7 @@ class QVTrackingCollection final : public QVTrackingResource {
   QVTrackingResource* resourceWithName(std::string_view name) const;
   QVTrackingResource* resourceWithPath(std::string_view path);
 
-  /// These search the whole tree, and pass over proxies.
+  /// These search all that lies under the collection, passing over proxies; the collection itself is not compared.
   QVTrackingResource* resourceWithGUID(std::string_view guid);
   QVTrackingResource* resourceWithChangeReceipt(std::string_view receipt);
 

@@ -247,6 +247,16 @@ TEST_F(TrackingCacheTest, DropsHistoryByWholeComponentsAndLeavesNoProxy) {
   EXPECT_FALSE(refuses("/"));
 }
 
+TEST_F(TrackingCacheTest, DeletesByGUIDAnyResourceButTheRoot) {
+  mirror({entry("R", "/"), entry("A", "/a/"), entry("F", "/a/f")});
+  cache.deleteResourceWithGUID("R");
+  EXPECT_EQ(guidAt("/a/f"), Value("F"));
+  cache.deleteResourceWithGUID("A");
+  EXPECT_TRUE(guidAt("/a/f").isNone());
+  EXPECT_EQ(guidAt("/"), Value("R"));
+  EXPECT_THAT(changes(), IsEmpty());
+}
+
 TEST_F(TrackingCacheTest, ServesItsSelfCheck) {
   EXPECT_EQ(QVTrackingCacheRunUnitTest(), 0);
 

@@ -71,7 +71,8 @@ class ORVANE_EXPORT QVTrackingCache {
   /// was nothing to forget for one of them.
   int removeHistoryForResourcesAtPaths(const std::optional<Set>& paths = std::nullopt);
 
-  /// Forgets the resource, and what lies under it, without reporting a change.
+  /// Forgets the resource, and what lies under it, without reporting a change. The GUID of the mirror's root, which
+  /// tracking "/" can give it, matches nothing.
   void deleteResourceWithGUID(std::string_view guid);
 
   /// Receipts that depend on nothing but the change. Those that the store hands out are random instead.

@@ -13,17 +13,21 @@ void RemovalRecords::add(std::unique_ptr<QVTrackingResource> resource) {
 
 void RemovalRecords::addOriginsOf(QVTrackingResource& top) {
   for (QVTrackingResource* resource : movedResourcesOf(top)) {
-    bool isRecorded = resource == &top;
-    while (QVTrackingResource* proxy = resource->releaseProxy()) {
-      if (proxy->root()) {
-        insert(proxy->detach());
-        isRecorded = true;
-      } else {
-        proxy->parent()->deleteResource(*proxy);
-      }
-    }
-    if (!isRecorded) insert(resource->parent()->deleteResource(*resource));
+    if (!addProxiesOf(*resource) && resource != &top) insert(resource->parent()->deleteResource(*resource));
   }
+}
+
+bool RemovalRecords::addProxiesOf(QVTrackingResource& resource) {
+  bool isRecorded = false;
+  while (QVTrackingResource* proxy = resource.releaseProxy()) {
+    if (proxy->root()) {
+      insert(proxy->detach());
+      isRecorded = true;
+    } else {
+      proxy->parent()->deleteResource(*proxy);
+    }
+  }
+  return isRecorded;
 }
 
 void RemovalRecords::insert(std::unique_ptr<QVTrackingResource> resource) {
@@ -42,10 +46,11 @@ bool RemovalRecords::covers(std::string_view path) const {
   return false;
 }
 
-bool RemovalRecords::eraseWithin(std::string_view path) {
+bool RemovalRecords::eraseWithin(std::string_view path, const Set& kept) {
   const std::size_t size = _records.size();
   for (auto record = _records.lower_bound(path); record != _records.end() && record->first.starts_with(path);) {
-    record = isWithin(record->first, path) ? _records.erase(record) : std::next(record);
+    const bool isErased = isWithin(record->first, path) && !isWithinAny(record->first, kept);
+    record = isErased ? _records.erase(record) : std::next(record);
   }
   return _records.size() < size;
 }

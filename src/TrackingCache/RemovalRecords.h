@@ -24,11 +24,15 @@ class RemovalRecords {
   /// may know them at no other, and so would not miss them along with `top`.
   void addOriginsOf(QVTrackingResource& top);
 
+  /// Takes the proxies of `resource` away, recording as removed the places of those in the tree. Answers whether there
+  /// was any such.
+  bool addProxiesOf(QVTrackingResource& resource);
+
   /// Whether a resource was removed at `path`, which is in standard form, or at a path above it.
   bool covers(std::string_view path) const;
 
-  /// Answers whether there was a record at or under `path`.
-  bool eraseWithin(std::string_view path);
+  /// Erases the records at or under `path`, save those at or under a path of `kept`. Answers whether it erased any.
+  bool eraseWithin(std::string_view path, const Set& kept = {});
 
   /// Erases the records whose receipts are in `receipts`, and those receipts.
   void acknowledge(TextSet& receipts);

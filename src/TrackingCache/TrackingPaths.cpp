@@ -24,6 +24,7 @@ bool isWithin(std::string_view path, std::string_view top) {
 }
 
 bool isWithinAny(std::string_view path, const Set& tops) {
+  if (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
   for (; path.size() > 1; path = removingLastPathComponent(path)) {
     if (tops.contains(path)) return true;
   }

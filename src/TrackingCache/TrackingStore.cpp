@@ -5,16 +5,67 @@
 
 #include <OrvaneKit/Support/CollectionAdditions.h>
 
+#include "platform/Path.h"
+#include "src/TrackingCache/TrackingPaths.h"
+
 namespace orvane {
+namespace {
+
+/// What lies at and under `path`, which no path of `kept` covers, split by whether it leads to one of them.
+struct Untracked {
+  std::vector<QVTrackingResource*> ways;  ///< The collections above a path of `kept`, none of them a proxy.
+  std::vector<std::string> rest;          ///< The tops of what leads to none, once the ways are taken away.
+};
+
+Untracked untrackedAt(QVTrackingCollection& root, const std::string& path, const Set& kept) {
+  Untracked untracked;
+  QVTrackingResource* top = root.resourceWithPath(path);
+  if (!top) return untracked;
+  for (std::vector<std::pair<QVTrackingResource*, std::string>> pending{{top, path}}; !pending.empty();) {
+    QVTrackingResource* const resource = pending.back().first;
+    const std::string at = std::move(pending.back().second);
+    pending.pop_back();
+    if (isWithinAny(at, kept)) continue;
+    const auto isAbove = [&at](const std::string& each) { return isWithin(each, at); };
+    if (!resource->isCollection() || resource->isProxy() || std::ranges::none_of(kept, isAbove)) {
+      untracked.rest.push_back(at);
+      continue;
+    }
+    untracked.ways.push_back(resource);
+    for (const auto& [name, child] : resource->asCollection()->resources()) {
+      pending.emplace_back(child.get(), appendingPathComponent(at, name));
+    }
+  }
+  return untracked;
+}
+
+}  // namespace
 
 void TrackingStore::setTrackedPaths(Set paths) {
-  const Set dropped = changesFromSet(paths, trackedPaths).removedObjects;
-  for (const std::string& path : dropped) {
-    // Seen from the paths that stay tracked, a resource that has moved here is gone.
-    QVTrackingResource* resource = root->resourceWithPath(path);
-    if (resource && resource->parent()) removals.addOriginsOf(*resource->detach());
+  Set dropped;
+  for (const std::string& path : changesFromSet(paths, trackedPaths).removedObjects) {
+    if (!isWithinAny(path, paths)) dropped.insert(path);
   }
-  for (const std::string& path : dropped) removeHistory(path);
+  for (const std::string& path : dropped) {
+    const Untracked untracked = untrackedAt(*root, path, paths);
+    // Seen from the paths that stay tracked, a resource that has moved here is gone. Recording that may take away a
+    // proxy that is among the rest, so each is looked for again.
+    for (const std::string& at : untracked.rest) {
+      QVTrackingResource* resource = root->resourceWithPath(at);
+      if (resource && !resource->parent()) {
+        forget(*resource);
+      } else if (resource) {
+        resource->markIncomplete();
+        removals.addOriginsOf(*resource->detach());
+      }
+    }
+    // A collection above a tracked path stays as its way there, but its own change would never be reported again.
+    for (QVTrackingResource* way : untracked.ways) {
+      removals.addProxiesOf(*way);
+      way->acknowledgeChangeReceipt(way->changeReceipt());
+    }
+  }
+  for (const std::string& path : dropped) removals.eraseWithin(path, paths);
   trackedPaths = std::move(paths);
 }
 

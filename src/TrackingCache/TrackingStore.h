@@ -17,6 +17,8 @@ class TrackingStore {
   RemovalRecords removals;
   std::unique_ptr<QVTrackingCollection> root = std::make_unique<QVTrackingCollection>();
 
+  /// Forgets what no path of `paths` covers, itself or through an ancestor. What stays tracked keeps its resources,
+  /// changes and removals.
   void setTrackedPaths(Set paths);
 
   /// Answers whether there was anything to forget.

@@ -350,6 +350,37 @@ TEST_F(Guard, JudgesAPathByWhereItLeadsAndLeavesAncestorsAlone) {
   for (const char* path : {"/Web", "/Web/Sites/../a"}) expectOfEveryCall(path, kSent);
 }
 
+class GuardInEitherMode : public Guard, public testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Tracking, GuardInEitherMode, testing::Bool(),
+                         [](const auto& mode) { return mode.param ? "Asynchronous" : "Synchronous"; });
+
+TEST_P(GuardInEitherMode, StillRefusesAWriteOverAChangeThatTheNewPathsTrack) {
+  const struct {
+    QVVelloxSession::Texts before, after;
+    const char* changed;
+  } cases[] = {
+      {{"/Web"}, {"/Web/Sites"}, "/Web/Sites/a"},
+      {{"/Web/Sites"}, {"/Web"}, "/Web/Sites/a"},
+      {{"/"}, {"/a"}, "/a/x"},
+  };
+  disk->_setLockToken("token", "/alice", 300);
+  const auto delegate = GetParam() ? CountingDelegate::of(*disk) : nullptr;
+  int made = 0;
+  for (const auto& [before, after, changed] : cases) {
+    disk->resetLocalHistoryForTrackedPaths({"/"});
+    disk->setTrackedPaths(before);
+    Dictionary edit = entry("e", changed);
+    edit.set(kQVClientId, "other");
+    disk->_trackingStore()->applyChanges({edit}, true, false);
+    disk->setTrackedPaths(after);
+    const QVTransactionRef put = disk->putData(Data("x"), changed);
+    if (delegate) delegate->waitFor(++made);
+    EXPECT_EQ(put->errorType(), kQVErrorUnacknowledgedChanges) << changed;
+  }
+  EXPECT_THAT(server.requests(), IsEmpty());
+}
+
 TEST_F(Guard, ARefusalReachesTheDelegate) {
   const auto delegate = CountingDelegate::of(*disk);
   EXPECT_EQ(errorOfPut("/Documents/a"), kQVErrorLockRequired);

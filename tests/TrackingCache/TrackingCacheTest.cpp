@@ -247,6 +247,56 @@ TEST_F(TrackingCacheTest, DropsHistoryByWholeComponentsAndLeavesNoProxy) {
   EXPECT_FALSE(refuses("/"));
 }
 
+TEST_F(TrackingCacheTest, KeepsTheHistoryThatANewSetOfPathsStillTracks) {
+  const struct {
+    const char* name;
+    Set before, after;
+    Array mirrored, feed;  // The feed is applied with receipts while `before` is tracked.
+    Texts changes;         // Once `after` is tracked.
+    std::vector<const char*> guarded, free;
+  } cases[] = {
+      {"narrowed",
+       {"/Web"},
+       {"/Web/Sites"},
+       {entry("W", "/Web/"), entry("S", "/Web/Sites/"), entry("A", "/Web/Sites/a"), entry("M", "/Web/Sites/m"),
+        entry("R", "/Web/Sites/r"), entry("N", "/Web/n"), entry("K", "/Web/k"), entry("T", "/Web/Sites2/t")},
+       {entry("W", "/Web/", 1, 2), entry("S", "/Web/Sites/"), entry("A", "/Web/Sites/a", 2), entry("M", "/Web/m"),
+        entry("N", "/Web/Sites/n"), entry("K", "/Web/z/k"), entry("T", "/Web/Sites2/t", 2)},
+       {"A /Web/Sites/a", "N /Web/Sites/n", "-M /Web/Sites/m", "-R /Web/Sites/r"},
+       {"/Web/Sites/a", "/Web/Sites/m", "/Web/Sites/n", "/Web/Sites/r/x"},
+       {"/Web/Sites/b", "/Web/Sites2/t", "/Web/m", "/Web/n", "/Web/k"}},
+      {"widened",
+       {"/Web/Sites", "/Websites"},
+       {"/Web"},
+       {entry("S", "/Web/Sites/"), entry("A", "/Web/Sites/a"), entry("R", "/Web/Sites/r/"), entry("V", "/Websites/"),
+        entry("Q", "/Websites/q")},
+       {entry("S", "/Web/Sites/"), entry("A", "/Web/Sites/a", 2), entry("V", "/Websites/"),
+        entry("Q", "/Websites/q", 2)},
+       {"A /Web/Sites/a", "-R /Web/Sites/r/"},
+       {"/Web/Sites/a", "/Web/Sites/r"},
+       {"/Web/Sites/b", "/Websites/q"}},
+      {"narrowed from the root",
+       {"/"},
+       {"/a"},
+       {entry("R", "/"), entry("A", "/a/"), entry("X", "/a/x"), entry("Y", "/a/y"), entry("Z", "/ab/z")},
+       {entry("R", "/", 1, 2), entry("A", "/a/"), entry("X", "/a/x", 2), entry("Z", "/ab/z", 2)},
+       {"X /a/x", "-Y /a/y"},
+       {"/a/x", "/a/y"},
+       {"/a/w", "/ab/z", "/b"}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    mirror(each.mirrored, each.before);
+    ASSERT_EQ(apply(each.feed), 0);
+    cache.setTrackedPaths(each.after);
+    EXPECT_EQ(changes(), each.changes);
+    for (const char* path : each.guarded) EXPECT_TRUE(refuses(path)) << path;
+    for (const char* path : each.free) EXPECT_FALSE(refuses(path)) << path;
+    EXPECT_EQ(acknowledgeAll(), 0);
+    EXPECT_FALSE(refuses("/"));
+  }
+}
+
 TEST_F(TrackingCacheTest, DeletesByGUIDAnyResourceButTheRoot) {
   mirror({entry("R", "/"), entry("A", "/a/"), entry("F", "/a/f")});
   cache.deleteResourceWithGUID("R");

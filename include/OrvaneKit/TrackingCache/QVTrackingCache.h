@@ -32,7 +32,9 @@ class ORVANE_EXPORT QVTrackingCache {
   /// Each begins with "/" and, save for "/" itself, does not end with one. None lies under another.
   Set trackedPaths() const;
 
-  /// Drops the history of the paths that are no longer tracked.
+  /// Drops the history of what no path of the new set covers, itself or through an ancestor, compared by whole
+  /// components. What stays tracked keeps its resources, changes and removals; a collection above a new path stays as
+  /// the way there, without a change of its own.
   void setTrackedPaths(const Set& paths);
 
   /// Whether `path` is a tracked path or lies under one, or with `includingDescendants` has one under it.

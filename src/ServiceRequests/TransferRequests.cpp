@@ -7,6 +7,7 @@
 #include <OrvaneKit/Support/StringAdditions.h>
 
 #include "platform/HTTPStatus.h"
+#include "platform/HTTPSyntax.h"
 #include "platform/Text.h"
 
 namespace orvane {
@@ -14,6 +15,7 @@ namespace {
 
 constexpr char kIfModifiedSince[] = "If-Modified-Since";
 constexpr char kRange[] = "Range";
+constexpr char kContentRange[] = "Content-Range";
 
 constexpr char kRangedRead[] = "-[QVVelloxSession getDataAtPath:ifModifiedSince:withByteRange:";
 constexpr char kRangedWrite[] = "-[QVVelloxSession putData:toPath:withByteRange:";
@@ -40,6 +42,38 @@ bool isNotModifiedAsAsked(const OrvaneKitDAVRequest& request) {
          (sendsHeader(request, kIfModifiedSince) || sendsHeader(request, kIfNoneMatchHeader));
 }
 
+/// "bytes 100-199/1000", or with "*" for a length that the server does not know (RFC 9110, 14.4).
+struct ContentRange {
+  std::uint64_t first;
+  std::uint64_t last;
+  std::optional<std::uint64_t> completeLength;
+};
+
+std::optional<ContentRange> contentRangeIn(std::string_view text) {
+  constexpr std::string_view kUnit = "bytes ";
+  if (!equalsIgnoringCase(text.substr(0, kUnit.size()), kUnit)) return std::nullopt;
+  text = trim(text.substr(kUnit.size()));
+  const std::size_t slash = text.find('/');
+  const std::size_t dash = text.find('-');
+  if (slash == text.npos || dash > slash) return std::nullopt;
+
+  const std::optional<std::uint64_t> first = httpDecimal(text.substr(0, dash));
+  const std::optional<std::uint64_t> last = httpDecimal(text.substr(dash + 1, slash - dash - 1));
+  const std::string_view complete = text.substr(slash + 1);
+  const std::optional<std::uint64_t> completeLength = httpDecimal(complete);
+  if (!first || !last || *last < *first || (complete != "*" && (!completeLength || *completeLength <= *last)))
+    return std::nullopt;
+  return ContentRange{*first, *last, completeLength};
+}
+
+/// A part stands for the range when it begins where the range does and ends where it does, or before that where the
+/// resource ends, and when the body holds all of it.
+bool isTheRange(const std::optional<ContentRange>& part, ByteBounds range, std::int64_t bodyLength) {
+  if (!part || part->first != range.rangeStart || part->last > range.rangeEnd) return false;
+  const bool endsAsAsked = part->last == range.rangeEnd || part->completeLength == part->last + 1;
+  return endsAsAsked && bodyLength >= 0 && static_cast<std::uint64_t>(bodyLength) == part->last - part->first + 1;
+}
+
 bool mapTrackedPutConflict(OrvaneKitDAVRequest& request) {
   return mapTrackedConflict(request, {kStatusConflict, kStatusPreconditionFailed});
 }
@@ -63,6 +97,9 @@ std::optional<Data> QVDAVGet::data() { return keptOrSimulated(_reader->data()); 
 void QVDAVGet::finalizeOperation() {
   if (httpStatusCode() == kStatusPartialContent && !sendsHeader(*this, kRange))
     return setDAVError(kDAVErrorUnexpectedStatus);
+  if (httpStatusCode() == kStatusPartialContent && _range &&
+      !isTheRange(contentRangeIn(responseHeader(kContentRange).value_or("")), *_range, readLength()))
+    return setDAVError(kDAVErrorUnexpectedStatus);
   // A server may pass over the range and send the whole resource (RFC 9110, 14.2). That stands for the range only when
   // it begins where the range does and ends before the range would.
   const auto wholeLength = static_cast<std::uint64_t>(std::max<std::int64_t>(readLength(), 0));
@@ -80,7 +117,7 @@ QVDAVPut::QVDAVPut(DAVSessionRef session, Data data, std::string_view path, std:
                    LockToken token)
     : OrvaneKitDAVRequest(std::move(session), OrvaneKitDAVPutMethod, path) {
   if (range) {
-    setHeader("Content-Range", concat("bytes ", rangeText(*range, kRangedWrite), "/*"));
+    setHeader(kContentRange, concat("bytes ", rangeText(*range, kRangedWrite), "/*"));
     // Servers write all of the body from the range's start, over whatever follows its end.
     if (data.size() != range->rangeEnd - range->rangeStart + 1) {
       refuseRequest(concat(kRangedWrite, " the data is not as long as the range"));

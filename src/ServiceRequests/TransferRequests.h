@@ -20,7 +20,8 @@ inline std::optional<std::string> _strFromYXDate(const std::optional<Date>& date
 }
 
 /// Fetches a resource, or a range of it. Fails by `kReadRules`, save for the 304 that answers its condition, and with
-/// `kDAVErrorUnexpectedStatus` when it gets a part in place of the whole, or a whole that is more than the range.
+/// `kDAVErrorUnexpectedStatus` when it gets a part in place of the whole, a part that is not the range, or a whole that
+/// is more than the range.
 class QVDAVGet : public OrvaneKitDAVRequest {
  public:
   QVDAVGet(DAVSessionRef session, EscapedURI uri);

@@ -22,14 +22,17 @@ using testing::IsEmpty;
 
 constexpr std::int64_t kMebibyte = 1024 * 1024;
 
+const OrvaneKitTQError kNotTheRange(OrvaneKitDAVErrorDomain, kDAVErrorUnexpectedStatus);
+
 std::int64_t peakResidentBytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss * std::int64_t(1024);
 }
 
-/// Runs each test synchronously and asynchronously.
-class EitherMode : public ApacheDisk, public testing::WithParamInterface<bool> {
+/// Runs each test of `Disk` synchronously and asynchronously.
+template <typename Disk>
+class InEitherMode : public Disk, public testing::WithParamInterface<bool> {
  protected:
   QVTransactionRef ended(QVTransactionRef transaction) {
     if (delegate) delegate->waitFor(++_made);
@@ -42,14 +45,19 @@ class EitherMode : public ApacheDisk, public testing::WithParamInterface<bool> {
     return transaction->result();
   }
 
-  const std::shared_ptr<CountingDelegate> delegate = GetParam() ? CountingDelegate::of(*disk) : nullptr;
+  const std::shared_ptr<CountingDelegate> delegate = this->GetParam() ? CountingDelegate::of(*this->disk) : nullptr;
 
  private:
   int _made = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Disk, EitherMode, testing::Bool(),
-                         [](const auto& mode) { return mode.param ? "Asynchronous" : "Synchronous"; });
+constexpr auto kModeName = [](const auto& mode) { return mode.param ? "Asynchronous" : "Synchronous"; };
+
+class EitherMode : public InEitherMode<ApacheDisk> {};
+INSTANTIATE_TEST_SUITE_P(Disk, EitherMode, testing::Bool(), kModeName);
+
+class ScriptedEitherMode : public InEitherMode<ScriptedDisk> {};
+INSTANTIATE_TEST_SUITE_P(Disk, ScriptedEitherMode, testing::Bool(), kModeName);
 
 TEST_P(EitherMode, AwkwardNamesSurviveWritingListingAndReading) {
   const Set names{"a b",   "a&b",  "<a>", "\"it's\"", "#1",         "100%",
@@ -210,16 +218,33 @@ TEST_F(ScriptedDisk, AStatusThatNobodyAskedForIsNoSuccess) {
   EXPECT_TRUE(disk->getDataAtPath("a", {{"range", "bytes=-6"}}, {})->isSuccessful());
 }
 
-TEST_F(ScriptedDisk, TheWholeResourceAnswersARangeOnlyWhenItIsNoMoreThanThatRange) {
+TEST_P(ScriptedEitherMode, TheWholeResourceAnswersARangeOnlyWhenItIsNoMoreThanThatRange) {
   server.otherwise(Reply(200, "0123456789"));
   for (const QVByteRange range : {QVByteRange{5, 2}, QVByteRange{0, 2}}) {
-    const QVTransactionRef read = disk->getDataAtPath("a", std::nullopt, range);
+    const QVTransactionRef read = ended(disk->getDataAtPath("a", std::nullopt, range));
     EXPECT_FALSE(read->isSuccessful()) << range.location;
+    EXPECT_EQ(read->_error(), kNotTheRange);
     EXPECT_EQ(read->result(), Value()) << range.location;
   }
-  EXPECT_EQ(disk->getDataAtPath("a", std::nullopt, QVByteRange{0, 20})->result(), Data("0123456789"));
-  server.otherwise(Reply(206, "56"));
-  EXPECT_EQ(disk->getDataAtPath("a", std::nullopt, QVByteRange{5, 2})->result(), Data("56"));
+  EXPECT_EQ(resultOf(disk->getDataAtPath("a", std::nullopt, QVByteRange{0, 20})), Data("0123456789"));
+}
+
+TEST_P(ScriptedEitherMode, APartAnswersARangeOnlyWhenItIsThatRange) {
+  // The bytes 5 and 6 are asked for. Only the last of a resource may be missing, and only where the reply says so.
+  const std::tuple<std::string, std::optional<std::string>, bool> cases[] = {
+      {"56", "bytes 5-6/10", true}, {"56", "bytes 5-6/*", true},    {"5", "bytes 5-5/6", true},
+      {"56", std::nullopt, false},  {"01", "bytes 0-1/10", false},  {"67", "bytes 6-7/10", false},
+      {"5", "bytes 5-5/10", false}, {"5", "bytes 5-5/*", false},    {"567", "bytes 5-7/10", false},
+      {"5", "bytes 5-6/10", false}, {"56", "bytes 5-6/6", false},   {"56", "items 5-6/10", false},
+      {"56", "bytes 5-6", false},   {"56", "bytes +5-6/10", false}, {"", "bytes */10", false}};
+  for (const auto& [body, contentRange, isThatRange] : cases) {
+    SCOPED_TRACE(contentRange.value_or("none"));
+    server.otherwise(contentRange ? Reply(206, body, {{"Content-Range", *contentRange}}) : Reply(206, body));
+    const QVTransactionRef read = ended(disk->getDataAtPath("a", std::nullopt, QVByteRange{5, 2}));
+    EXPECT_EQ(read->isSuccessful(), isThatRange);
+    EXPECT_EQ(read->result(), isThatRange ? Value(Data(body)) : Value());
+    EXPECT_EQ(read->_error(), isThatRange ? std::nullopt : std::optional(kNotTheRange));
+  }
 }
 
 TEST_F(ScriptedDisk, EachWriteGoesToItsPathWithItsHeadersAndTokens) {

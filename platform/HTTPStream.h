@@ -20,6 +20,9 @@ namespace orvane {
 ///
 /// Only "Host" (unless the request has it) and "Content-Length" are added to the request's headers. The length is
 /// always that of the body; a PUT or POST without one announces 0.
+///
+/// A response whose "Content-Length" would frame its body but is no length, or is two different ones, is dropped: the
+/// stream fails as when a body is cut short.
 class HTTPStream {
  public:
   enum class Event {

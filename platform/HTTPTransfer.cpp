@@ -36,6 +36,20 @@ HTTPResponseMessage parseHead(std::string_view head) {
   return response;
 }
 
+/// Whether the head leaves the body's end in doubt: a "Content-Length" that frames the body, but is no length or is two
+/// different ones (RFC 9112, 6.3). libcurl would read from such a value what digits it begins with, or read on until
+/// the connection closes.
+bool hasUnreadableLength(const HTTPResponseMessage& head, bool isAnswerToHead) {
+  const std::string* const lengths = head.headers.find("Content-Length");
+  const bool isFramedByLength = !isAnswerToHead && head.statusCode != kStatusNoContent &&
+                                head.statusCode != kStatusNotModified && !head.headers.contains("Transfer-Encoding");
+  if (!lengths || !isFramedByLength) return false;
+  const std::vector<std::string_view> values = split(*lengths, ",");
+  const std::optional<std::uint64_t> first = httpDecimal(trim(values.front(), kHTTPBlanks));
+  return !first || std::ranges::any_of(
+                       values, [&](std::string_view value) { return httpDecimal(trim(value, kHTTPBlanks)) != first; });
+}
+
 HTTPStreamError classify(CURLcode result, int lastErrno, bool replyHasBegun) {
   const auto posix = [lastErrno](int otherwise) {
     return HTTPStreamError{Domain::posix, lastErrno != 0 ? lastErrno : otherwise};
@@ -79,6 +93,7 @@ void HTTPTransfer::start(const HTTPRequestMessage& request, const std::optional<
     _transport = HTTPTransport::borrow();
     _handle = _transport->takeHandle();
     _options.emplace(_handle, request, proxy);
+    _isAnswerToHead = request.method == "HEAD";
     setUpRequestBody(request);
     setUpResponse();
     _transport->start(_handle, mode, [this](CURLcode result) {
@@ -180,16 +195,21 @@ std::size_t HTTPTransfer::receiveHeaderLine(std::span<char> bytes) {
     if (!_head.empty()) _head += line.find_first_of(kHTTPBlanks) == 0 ? ' ' : '\n';
     _head += trim(line);
   }
-  return bytes.size();
+  return _error ? CURL_WRITEFUNC_ERROR : bytes.size();
 }
 
 void HTTPTransfer::endHead() {
   HTTPResponseMessage head = parseHead(std::exchange(_head, {}));
   const bool answersConnect = info(CURLINFO_RESPONSE_CODE) == 0;
-  if (answersConnect && head.statusCode >= 300)
+  if (answersConnect && head.statusCode >= 300) {
     _tunnelRefusal = std::move(head);
-  else if (!answersConnect && head.statusCode >= 200)
-    _response = std::move(head);
+  } else if (!answersConnect && head.statusCode >= 200) {
+    // Such a response is dropped, and its connection with it.
+    if (hasUnreadableLength(head, _isAnswerToHead))
+      _error = kBrokenReply;
+    else
+      _response = std::move(head);
+  }
 }
 
 std::size_t HTTPTransfer::receiveBody(std::span<char> bytes) {

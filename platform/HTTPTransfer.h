@@ -68,6 +68,7 @@ class HTTPTransfer {
   std::uint64_t _bodyPosition = 0;
   std::uint64_t _bytesSent = 0;
 
+  bool _isAnswerToHead = false;
   std::string _head;                                  // The lines of the head that is arriving.
   std::optional<HTTPResponseMessage> _tunnelRefusal;  // A proxy's answer to CONNECT, unless it was a success.
   std::optional<HTTPResponseMessage> _response;

@@ -229,6 +229,19 @@ TEST_P(ScriptedEitherMode, TheWholeResourceAnswersARangeOnlyWhenItIsNoMoreThanTh
   EXPECT_EQ(resultOf(disk->getDataAtPath("a", std::nullopt, QVByteRange{0, 20})), Data("0123456789"));
 }
 
+TEST_P(ScriptedEitherMode, AReadWhoseLengthCannotBeReadFailsLikeOneCutShort) {
+  server.otherwise(Reply(200, "abcdef").cutAfter(3));
+  const QVTransactionRef cut = ended(disk->getDataAtPath("a"));
+  ASSERT_NE(cut->_error(), std::nullopt);
+
+  server.otherwise(Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc"));
+  const QVTransactionRef unframed = ended(disk->getDataAtPath("a"));
+  EXPECT_FALSE(unframed->isSuccessful());
+  EXPECT_EQ(unframed->_error(), cut->_error());
+  EXPECT_EQ(unframed->errorType(), cut->errorType());
+  EXPECT_EQ(unframed->result(), Value());
+}
+
 TEST_P(ScriptedEitherMode, APartAnswersARangeOnlyWhenItIsThatRange) {
   // The bytes 5 and 6 are asked for. Only the last of a resource may be missing, and only where the reply says so.
   const std::tuple<std::string, std::optional<std::string>, bool> cases[] = {

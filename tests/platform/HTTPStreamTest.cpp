@@ -163,6 +163,30 @@ TEST_F(HTTPStreamTest, ABodyWithoutALengthIsWholeOnlyAfterAnOrderlyClose) {
   }
 }
 
+TEST_F(HTTPStreamTest, AReplyWhoseLengthCannotBeReadIsBroken) {
+  for (const std::string lengths :
+       {"Content-Length: 99999999999999999999", "Content-Length: +3", "Content-Length: -3", "Content-Length: 3x",
+        "Content-Length: 3, 6", "Content-Length: 6\r\nContent-Length: 3"}) {
+    server.enqueue(Reply::raw("HTTP/1.1 200 OK\r\n" + lengths + "\r\n\r\nabcdef"));
+    const Outcome outcome = get();
+    EXPECT_EQ(outcome.error, kBrokenReply) << lengths;
+    EXPECT_EQ(outcome.body, "") << lengths;
+  }
+
+  // A length that frames nothing, or the same one twice, does no harm.
+  const std::tuple<std::string, std::string, std::string> whole[] = {
+      {"GET", "200 OK\r\nContent-Length: 3, 3\r\nContent-Length: 3\r\n\r\nabc", "abc"},
+      {"GET", "200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3x\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "abc"},
+      {"GET", "304 Not Modified\r\nContent-Length: 3x\r\n\r\n", ""},
+      {"HEAD", "200 OK\r\nContent-Length: 3x\r\n\r\n", ""}};
+  for (const auto& [method, reply, body] : whole) {
+    server.enqueue(Reply::raw("HTTP/1.1 " + reply));
+    const Outcome outcome = fetch(message(method, server.url()));
+    EXPECT_EQ(outcome.error, std::nullopt) << reply;
+    EXPECT_EQ(outcome.body, body) << reply;
+  }
+}
+
 TEST(ByteQueueTest, PiecesStayAsTheyWereWhileBlocksGoRoundAndAfterTheQueue) {
   const std::string bytes = numberedBytes(2'000'000);
   std::vector<std::pair<std::size_t, Data>> kept;

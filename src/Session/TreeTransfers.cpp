@@ -71,6 +71,7 @@ struct Member {
   std::string diskName;
   std::string localName;
   bool isFolder;
+  std::optional<std::int64_t> length;  ///< As the listing gives it.
 };
 
 /// None for a name that is unsafe, or that does not lie directly in the folder. `folderDepth` counts the segments of
@@ -84,17 +85,22 @@ std::optional<Member> memberFrom(const Value& infos, std::size_t folderDepth) {
 
   if (pathComponents(path).size() != folderDepth || !isAddressable(diskName)) return std::nullopt;
   if (!isPlainName(diskName) || !isPlainName(localName)) return std::nullopt;
-  return Member{diskName, localName, infos[kQVIsCollection].boolValue() || path.ends_with('/')};
+  const std::int64_t* const length = infos[kQVContentLength].ifInteger();
+  return Member{diskName, localName, infos[kQVIsCollection].boolValue() || path.ends_with('/'),
+                length ? std::optional(*length) : std::nullopt};
 }
 
 // Neither of the next two writes over anything, so two members of one name fail the download.
 
-bool _downloadFile(QVVelloxSession& disk, std::string_view diskPath, const std::string& localPath) {
+/// A body of another length than `length`, when that is known, is not the file: it was cut short, or has changed.
+bool _downloadFile(QVVelloxSession& disk, std::string_view diskPath, const std::string& localPath,
+                   std::optional<std::int64_t> length = std::nullopt) {
   const auto file = std::make_shared<FileHandle>(FileHandle::open(localPath, FileHandle::Mode::create));
   const auto request =
       std::make_shared<OrvaneKitDAVGetToFile>(disk._sessionData(), disk._velloxPathForURI(diskPath), file);
   request->dispatch();
-  return !request->error() || request->httpStatusCode() == kStatusNoContent;
+  const bool hasBody = !request->error() || request->httpStatusCode() == kStatusNoContent;
+  return hasBody && (!length || request->readLength() == *length);
 }
 
 bool _downloadDir(QVVelloxSession& disk, std::string_view diskPath, const std::string& localPath, int levelsLeft) {
@@ -108,7 +114,8 @@ bool _downloadDir(QVVelloxSession& disk, std::string_view diskPath, const std::s
     if (!member) return false;
     const std::string from = appendingPathComponent(diskPath, member->diskName);
     const std::string to = appendingPathComponent(localPath, member->localName);
-    return member->isFolder ? _downloadDir(disk, from, to, levelsLeft - 1) : _downloadFile(disk, from, to);
+    return member->isFolder ? _downloadDir(disk, from, to, levelsLeft - 1)
+                            : _downloadFile(disk, from, to, member->length);
   });
 }
 

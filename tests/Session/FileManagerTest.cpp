@@ -195,19 +195,28 @@ TEST_F(FileManager, DownloadIsWholeOrAbsent) {
   server.on({"GET"}, Reply(200, "text"));
   server.on({"GET", "/alice/d/cut"}, Reply(200, "text").cutAfter(2));
   server.on({"GET", "/alice/d/forbidden"}, Reply(403, "text"));
+  server.on({"GET", "/alice/d/unframed"}, Reply::raw("HTTP/1.1 200 OK\r\n\r\ntex"));
+  server.on({"GET", "/alice/d/overlong"},
+            Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\ntex"));
   server.on({"PROPFIND", "/alice/d/loop*"}, [](const Request& request) {
     return multiStatusReply(folderResponse(request.path) + folderResponse(request.path + "/loop"));
   });
 
   std::vector<Reply> listings{Reply(500), Reply(200), Reply::xml(207, "<html/>"), Reply::xml(207, "<cut"),
                               multiStatusReply(statusResponse("/alice/d/", 403))};
-  const std::string good = fileResponse("/alice/d/good", "good");
+  const auto listedWithLength = [](std::string_view href, int length) {
+    return propertiesResponse(href, concat("<D:getcontentlength>", length, "</D:getcontentlength>"));
+  };
+  const std::string good = fileResponse("/alice/d/good", "good") + listedWithLength("/alice/d/sized", 4);
   const std::string escape = concat("../..", local.path().substr(local.path().rfind('/')), "/escaped");
   for (const char* name : {"", ".", "..", escape.c_str(), "a%2Fb", "a%00b", "good"}) {
     listings.push_back(listingOf(good + fileResponse("/alice/d/x", name)));
   }
   for (const char* href : {"/alice/d/cut", "/alice/d/forbidden", "/alice/d/..%2Fx", "/alice/d/%2e%2e", "%zz"}) {
     listings.push_back(listingOf(good + propertiesResponse(href, "<D:resourcetype/>")));
+  }
+  for (const auto& [href, length] : {std::pair("/alice/d/unframed", 4), {"/alice/d/overlong", 3}, {"/alice/d/x", 5}}) {
+    listings.push_back(listingOf(good + listedWithLength(href, length)));
   }
   for (const char* href : {"/alice/d/unlisted/", "/alice/d/loop/", "/alice/d/"}) {
     listings.push_back(listingOf(good + folderResponse(href)));

@@ -3,10 +3,12 @@
 // A reader, a delegate or a listener may run the loop, and an abort that arrives there ends the request and drops its
 // stream. So the stream is not touched after such a call until it is known that the request goes on.
 #include <algorithm>
+#include <cerrno>
 
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
 
 #include "async/CommonErrors.h"
+#include "platform/HTTPStatus.h"
 #include "platform/HTTPStream.h"
 #include "platform/Log.h"
 #include "platform/ScopeExit.h"
@@ -31,6 +33,9 @@ OrvaneKitTQError operationError(const HTTPStreamError& error) {
       return {concat("Error domain ", static_cast<int>(error.domain)), error.code};
   }
 }
+
+/// What a connection that broke gives, for the case that libcurl does not take for one.
+constexpr HTTPStreamError kBrokenConnection = {Domain::posix, ECONNRESET};
 
 bool mayPass(const HTTPStreamError& error) {
   return error.domain == Domain::posix || error.domain == Domain::hostLookup || error.domain == Domain::http;
@@ -200,7 +205,17 @@ void OrvaneKitDAVRequest::readChunk() {
                                                            {OrvaneKitDAVResponseHeaders, _headers.get()}});
 }
 
+// A server may answer a write before it has all of the body, and close the connection. libcurl then stops sending and
+// takes the exchange for done, but a success would stand for a body that the server never saw.
+bool OrvaneKitDAVRequest::answeredBeforeWholeBody() const {
+  const bool isWrite =
+      _method == OrvaneKitDAVPutMethod || _method == OrvaneKitDAVPostMethod || _method == OrvaneKitDAVCreateMethod;
+  const bool isSuccess = isSuccessStatus(_httpStatusCode) || _httpStatusCode == kStatusNotModified;
+  return isWrite && isSuccess && requestLength() > 0 && putLength() < requestLength();
+}
+
 void OrvaneKitDAVRequest::endBody() {
+  if (answeredBeforeWholeBody()) return attemptFailed(kBrokenConnection);
   _readStream.reset();
   for (const auto& reader : acceptingReaders()) reader->requestReadResponseBody(*this, std::nullopt);
   endOperationWithError(error());
@@ -215,6 +230,10 @@ void OrvaneKitDAVRequest::streamFailed() {
       std::ranges::any_of(acceptingReaders(), &DAVResponseBodyReader::holdsWholeBody)) {
     return endBody();
   }
+  attemptFailed(cause);
+}
+
+void OrvaneKitDAVRequest::attemptFailed(const HTTPStreamError& cause) {
   if (!goesOn()) return;
 
   if (mayPass(cause) && _attemptNum < kMaxAttempts) {

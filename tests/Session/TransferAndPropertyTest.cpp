@@ -1,8 +1,12 @@
 // Writing, reading, listing and inspecting resources through the storage session.
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include <OrvaneKit/DAVRequest/LockMethods.h>
 #include <OrvaneKit/Support/QVUtilities.h>
@@ -11,6 +15,7 @@
 #include "tests/harness/CapturedLog.h"
 #include "tests/harness/DiskFixtures.h"
 #include "tests/harness/Sanitizers.h"
+#include "tests/harness/ServerSocket.h"
 
 namespace orvane::test {
 namespace {
@@ -53,11 +58,84 @@ class InEitherMode : public Disk, public testing::WithParamInterface<bool> {
 
 constexpr auto kModeName = [](const auto& mode) { return mode.param ? "Asynchronous" : "Synchronous"; };
 
+/// A server that answers each request after a little of its body, and then reads the rest or hangs up.
+class EarlyAnswerer {
+ public:
+  struct Answer {
+    std::string head;
+    bool readsOn;
+  };
+
+  ~EarlyAnswerer() { _stop.open(); }
+
+  int port() const { return _port.number(); }
+
+  /// Connections take them in turn; the last stands.
+  void answerWith(std::vector<Answer> answers) {
+    const std::lock_guard lock(_mutex);
+    _answers = std::move(answers);
+  }
+
+ private:
+  Answer nextAnswer() {
+    const std::lock_guard lock(_mutex);
+    Answer answer = _answers.front();
+    if (_answers.size() > 1) _answers.erase(_answers.begin());
+    return answer;
+  }
+
+  void serve() {
+    pollfd watched[] = {{_stop.descriptor(), POLLIN}, {_listener.descriptor(), POLLIN}};
+    while (poll(watched, std::size(watched), -1) > 0 && !watched[0].revents) {
+      try {
+        FileHandle socket(accept4(_listener.descriptor(), nullptr, nullptr, SOCK_NONBLOCK));
+        const int descriptor = socket.descriptor();
+        ServerSocket connection(std::move(socket), _stop);
+        std::size_t length = 0;
+        for (std::string line = connection.readLine(); !line.empty(); line = connection.readLine()) {
+          if (line.starts_with("Content-Length:")) length = std::stoul(line.substr(15));
+        }
+        const Answer answer = nextAnswer();
+        connection.read(kBytesBeforeAnswer);
+        connection.write(answer.head);
+        if (answer.readsOn) {
+          connection.read(length - kBytesBeforeAnswer);
+        } else {
+          // Closes its side in good order, and reads what still comes, so that no reset takes the answer away.
+          shutdown(descriptor, SHUT_WR);
+          while (true) connection.read(kBytesBeforeAnswer);
+        }
+      } catch (const ConnectionEnded&) {
+      }
+    }
+  }
+
+  static constexpr std::size_t kBytesBeforeAnswer = 64 * 1024;
+
+  const ReservedPort _port;
+  const FileHandle _listener = _port.listen(kLoopback);
+  const Gate _stop;
+  std::mutex _mutex;
+  std::vector<Answer> _answers;  // Guarded by _mutex.
+  const std::jthread _thread{[this] { serve(); }};
+};
+
+class EarlyAnswers : public testing::Test {
+ protected:
+  EarlyAnswers() { disk->_setIsChecked(true); }
+
+  EarlyAnswerer server;
+  std::shared_ptr<QVVelloxSession> disk = diskAt(server.port());
+};
+
 class EitherMode : public InEitherMode<ApacheDisk> {};
 INSTANTIATE_TEST_SUITE_P(Disk, EitherMode, testing::Bool(), kModeName);
 
 class ScriptedEitherMode : public InEitherMode<ScriptedDisk> {};
 INSTANTIATE_TEST_SUITE_P(Disk, ScriptedEitherMode, testing::Bool(), kModeName);
+
+class EarlyAnswersInEitherMode : public InEitherMode<EarlyAnswers> {};
+INSTANTIATE_TEST_SUITE_P(Disk, EarlyAnswersInEitherMode, testing::Bool(), kModeName);
 
 TEST_P(EitherMode, AwkwardNamesSurviveWritingListingAndReading) {
   const Set names{"a b",   "a&b",  "<a>", "\"it's\"", "#1",         "100%",
@@ -227,6 +305,30 @@ TEST_P(ScriptedEitherMode, TheWholeResourceAnswersARangeOnlyWhenItIsNoMoreThanTh
     EXPECT_EQ(read->result(), Value()) << range.location;
   }
   EXPECT_EQ(resultOf(disk->getDataAtPath("a", std::nullopt, QVByteRange{0, 20})), Data("0123456789"));
+}
+
+TEST_P(EarlyAnswersInEitherMode, AWriteIsStoredOnlyWhenAllOfItsBodyHasLeft) {
+  // More than the connection's buffers hold.
+  const Data body(std::string(32 * kMebibyte, 'x'));
+  // Told that the connection closes, libcurl stops sending as soon as the answer is in.
+  const std::string created = "HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n";
+  const std::string createdAndClosing = "HTTP/1.1 201 Created\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+  const std::string challenge =
+      "HTTP/1.1 401 Who\r\nWWW-Authenticate: Basic realm=\"a\"\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+  const std::pair<std::vector<EarlyAnswerer::Answer>, bool> cases[] = {
+      {{{createdAndClosing, false}}, false}, {{{created, true}}, true}, {{{challenge, false}, {created, true}}, true}};
+  for (const auto& [answers, isStored] : cases) {
+    for (const auto& write : {+[](QVVelloxSession&disk, const Data&body) { return disk.putData(body, "a"); },
+                              +[](QVVelloxSession&disk, const Data&body) { return disk._uploadData(body, "a", {}); },
+                              +[](QVVelloxSession&disk, const Data&body) { return disk._postData(body, "a"); }}) {
+      server.answerWith(answers);
+      const QVTransactionRef transaction = ended(write(*disk, body));
+      SCOPED_TRACE(concat(transaction->method(), ' ', answers.size(), ' ', answers.back().readsOn));
+      EXPECT_EQ(transaction->isSuccessful(), isStored);
+      EXPECT_EQ(transaction->errorType(), isStored ? kQVErrorNone : kQVErrorNetwork);
+      EXPECT_EQ(transaction->bytesTransferred() == std::ssize(body), isStored);
+    }
+  }
 }
 
 TEST_P(ScriptedEitherMode, AReadWhoseLengthCannotBeReadFailsLikeOneCutShort) {

@@ -18,6 +18,7 @@
 namespace orvane {
 
 struct DAVBodyFile;
+struct HTTPStreamError;
 
 /// A request URI whose percent escapes are in place, and which is sent as it stands.
 struct EscapedURI {
@@ -34,6 +35,8 @@ inline constexpr int kDAVSuccess = 0;
 
 /// One HTTP or WebDAV exchange with the endpoint of a session. It makes as many attempts as redirects and challenges
 /// need, and up to three when connections fail. A status is no error here: subclasses judge it in `finalizeOperation`.
+/// But a PUT, POST or QVCREATE that a server answers with a success before all of its body has gone out, and then
+/// stops taking, fails like a connection that broke, in `OrvaneKitTQPOSIXErrorDomain` with ECONNRESET.
 ///
 ///     auto request = std::make_shared<OrvaneKitDAVRequest>(session, "OPTIONS", "/Documents/");
 ///     request->dispatch();
@@ -203,6 +206,8 @@ class ORVANE_EXPORT OrvaneKitDAVRequest : public OrvaneKitTQOperation {
   void bodyWasSent();
   void readChunk();
   void streamFailed();
+  void attemptFailed(const HTTPStreamError& cause);
+  bool answeredBeforeWholeBody() const;
   void endBody();
   void closeStream();
 

@@ -23,6 +23,8 @@ inline constexpr int kStatusPreconditionFailed = 412;
 inline constexpr int kStatusLocked = 423;
 inline constexpr int kStatusFailedDependency = 424;
 inline constexpr int kStatusInternalServerError = 500;
+inline constexpr int kStatusBadGateway = 502;
+inline constexpr int kStatusServiceUnavailable = 503;
 inline constexpr int kStatusInsufficientStorage = 507;
 
 constexpr bool isSuccessStatus(int status) { return status / 100 == 2; }

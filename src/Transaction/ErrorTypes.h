@@ -9,6 +9,11 @@
 
 namespace orvane {
 
+/// The faults of the comments service that have an error type of their own.
+inline constexpr int kCommentsFaultNotAuthorized = 1000;
+inline constexpr int kCommentsFaultAccessRefused = 1005;
+inline constexpr int kCommentsFaultNotFound = 1404;
+
 /// A code from the wire. One that is too large must not wrap round to a code that means something.
 inline int narrowedCode(std::int64_t code) {
   using Limits = std::numeric_limits<int>;

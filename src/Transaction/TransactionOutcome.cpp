@@ -29,15 +29,16 @@ constexpr struct {
   int code;
   int type;
 } kTypesOfErrors[] = {
-    {kQVCommentsErrorDomain, 1000, kQVErrorNotAuthorized},
-    {kQVCommentsErrorDomain, 1005, kQVErrorNotAuthorized},
-    {kQVCommentsErrorDomain, 1404, kQVErrorNotFound},
+    {kQVCommentsErrorDomain, kCommentsFaultNotAuthorized, kQVErrorNotAuthorized},
+    {kQVCommentsErrorDomain, kCommentsFaultAccessRefused, kQVErrorNotAuthorized},
+    {kQVCommentsErrorDomain, kCommentsFaultNotFound, kQVErrorNotFound},
     {kQVTrackingErrorDomain, kQVErrorUnacknowledgedChanges, kQVErrorUnacknowledgedChanges},
     {kQVTrackingErrorDomain, kQVErrorLockRequired, kQVErrorLockRequired},
-    {DAVXMLRPCDomain, 401, kQVErrorNotAuthorized},
-    {DAVXMLRPCDomain, 403, kQVErrorNotAuthorized},
-    {DAVXMLRPCDomain, 502, kQVErrorServiceFault},
-    {DAVXMLRPCDomain, 503, kQVErrorNotFound},
+    // The services' faults borrow the numbers of HTTP statuses.
+    {DAVXMLRPCDomain, kStatusUnauthorized, kQVErrorNotAuthorized},
+    {DAVXMLRPCDomain, kStatusForbidden, kQVErrorNotAuthorized},
+    {DAVXMLRPCDomain, kStatusBadGateway, kQVErrorServiceFault},
+    {DAVXMLRPCDomain, kStatusServiceUnavailable, kQVErrorNotFound},
     {OrvaneKitDAVErrorDomain, kDAVErrorForbidden, kQVErrorNotAuthorized},
 };
 

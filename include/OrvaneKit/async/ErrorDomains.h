@@ -34,6 +34,9 @@ inline constexpr int kQVErrorNone = -1;
 inline constexpr int kQVErrorGeneral = 100;
 inline constexpr int kQVErrorNotAuthorized = 101;
 inline constexpr int kQVErrorOverQuota = 102;
+/// The host's name could not be resolved (`OrvaneKitTQNetDBErrorDomain`), or the system failed the connection with one
+/// of its network errors (`OrvaneKitTQPOSIXErrorDomain`). A connection that breaks once the reply has begun, a reply
+/// that cannot be read, and silence beyond the time-out are `kQVErrorGeneral`.
 inline constexpr int kQVErrorNetwork = 103;
 inline constexpr int kQVErrorNotFound = 104;
 inline constexpr int kQVErrorServiceFault = 105;           ///< The XML-RPC fault 502.

@@ -37,8 +37,8 @@ HTTPResponseMessage parseHead(std::string_view head) {
 }
 
 /// Whether the head leaves the body's end in doubt: a "Content-Length" that frames the body, but is no length or is two
-/// different ones (RFC 9112, 6.3). libcurl would read from such a value what digits it begins with, or read on until
-/// the connection closes.
+/// different ones (RFC 9112, 6.3). libcurl would go by the digits that such a value begins with, or by the last of two,
+/// or read on until the connection closes.
 bool hasUnreadableLength(const HTTPResponseMessage& head, bool isAnswerToHead) {
   const std::string* const lengths = head.headers.find("Content-Length");
   const bool isFramedByLength = !isAnswerToHead && head.statusCode != kStatusNoContent &&

@@ -22,7 +22,9 @@ constexpr int kMostEntities = 256;
 constexpr std::uint64_t kFreeTagBytes = 8 << 20;
 constexpr std::uint64_t kGreatestTagExpansion = 32;
 
-class Parser {
+}  // namespace
+
+class XMLPieceParser::Parser {
  public:
   Parser(XMLHandler& handler, const XMLOptions& options) : _handler(handler) {
     const char* encoding = options.encoding.empty() ? nullptr : options.encoding.c_str();
@@ -43,13 +45,18 @@ class Parser {
     XML_SetExternalEntityRefHandler(expat, [](XML_Parser, Text, Text, Text, Text) -> int { return XML_STATUS_ERROR; });
   }
 
-  std::optional<XMLError> parse(std::string_view document) {
-    _tagAllowance = kFreeTagBytes + kGreatestTagExpansion * document.size();
+  /// The allowance for start tags grows with each piece, so that a document parses alike in pieces and whole, save
+  /// where its start tags swell it early on.
+  std::optional<XMLError> parse(std::string_view document, bool isFinal) {
+    if (_error) return _error;
+    _tagAllowance += kGreatestTagExpansion * document.size();
     do {
       const std::string_view piece = document.substr(0, kLargestPiece);
       document.remove_prefix(piece.size());
-      if (XML_Parse(_expat.get(), piece.data(), static_cast<int>(piece.size()), document.empty()) != XML_STATUS_OK) {
-        return failure();
+      if (XML_Parse(_expat.get(), piece.data(), static_cast<int>(piece.size()), isFinal && document.empty()) !=
+          XML_STATUS_OK) {
+        _error = failure();
+        return _error;
       }
     } while (!document.empty());
     return std::nullopt;
@@ -123,17 +130,25 @@ class Parser {
   std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> _expat{nullptr, XML_ParserFree};
   std::vector<XMLAttribute> _attributes;
   std::exception_ptr _exception;
-  std::uint64_t _tagAllowance = 0;
+  std::optional<XMLError> _error;
+  std::uint64_t _tagAllowance = kFreeTagBytes;
   int _depth = 0;
   int _entities = 0;
 };
 
-}  // namespace
-
 void XMLHandler::undeclaredEntity(std::string_view name) { throw XMLRefusal(concat("undefined entity &", name, ';')); }
 
 std::optional<XMLError> parseXML(std::string_view document, XMLHandler& handler, const XMLOptions& options) {
-  return Parser(handler, options).parse(document);
+  return XMLPieceParser(handler, options).finish(document);
 }
+
+XMLPieceParser::XMLPieceParser(XMLHandler& handler, const XMLOptions& options)
+    : _parser(std::make_unique<Parser>(handler, options)) {}
+
+XMLPieceParser::~XMLPieceParser() = default;
+
+std::optional<XMLError> XMLPieceParser::parse(std::string_view piece) { return _parser->parse(piece, false); }
+
+std::optional<XMLError> XMLPieceParser::finish(std::string_view lastPiece) { return _parser->parse(lastPiece, true); }
 
 }  // namespace orvane

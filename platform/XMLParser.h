@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -68,5 +69,25 @@ struct XMLError {
 /// `XMLRefusal`, leaves this function.
 [[nodiscard]] std::optional<XMLError> parseXML(std::string_view document, XMLHandler& handler,
                                                const XMLOptions& options = {});
+
+/// Parses a document that comes in pieces, as `parseXML` parses it whole: the handler hears of each part as soon as its
+/// piece has come. Start tags may swell the document only by what has come so far.
+class XMLPieceParser {
+ public:
+  XMLPieceParser(XMLHandler& handler, const XMLOptions& options = {});
+  ~XMLPieceParser();
+
+  /// Parses the next piece. Answers the error once the document is known to be malformed; from then on every call
+  /// answers that error, and nothing more is parsed.
+  [[nodiscard]] std::optional<XMLError> parse(std::string_view piece);
+
+  /// The document ends with `lastPiece`: answers none when it is whole and well formed.
+  [[nodiscard]] std::optional<XMLError> finish(std::string_view lastPiece = {});
+
+ private:
+  class Parser;
+
+  std::unique_ptr<Parser> _parser;
+};
 
 }  // namespace orvane

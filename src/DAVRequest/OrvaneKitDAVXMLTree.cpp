@@ -3,8 +3,8 @@
 
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
 
-#include "platform/XMLParser.h"
 #include "src/DAVRequest/XMLText.h"
+#include "src/DAVRequest/XMLTreeStream.h"
 
 namespace orvane {
 namespace {
@@ -13,6 +13,12 @@ struct TextHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
+
+XMLOptions treeOptions() {
+  XMLOptions options;
+  options.namespaceSeparator = kNamespaceSeparator;
+  return options;
+}
 
 }  // namespace
 
@@ -74,10 +80,19 @@ class OrvaneKitDAVXMLTree::Builder : public XMLHandler {
 
 OrvaneKitDAVXMLTree::OrvaneKitDAVXMLTree(std::string_view xmlData, const ChildHandler& takeChild) {
   Builder builder(takeChild);
-  XMLOptions options;
-  options.namespaceSeparator = kNamespaceSeparator;
-  const std::optional<XMLError> error = parseXML(xmlData, builder, options);
+  const std::optional<XMLError> error = parseXML(xmlData, builder, treeOptions());
   if (!error) _root = builder.takeRoot();
 }
+
+OrvaneKitDAVXMLTree::Stream::Stream(ChildHandler takeChild)
+    : _takeChild(std::move(takeChild)),
+      _builder(std::make_unique<Builder>(_takeChild)),
+      _parser(*_builder, treeOptions()) {}
+
+OrvaneKitDAVXMLTree::Stream::~Stream() = default;
+
+bool OrvaneKitDAVXMLTree::Stream::parse(std::string_view piece) { return !_parser.parse(piece); }
+
+bool OrvaneKitDAVXMLTree::Stream::finish(std::string_view lastPiece) { return !_parser.finish(lastPiece); }
 
 }  // namespace orvane

@@ -361,6 +361,12 @@ TEST_F(ScriptedMethods, KeepNothingOfABrokenAttempt) {
   breakOnce(207, multiStatus(response("/a/b")));
   EXPECT_THAT(pathsIn(send<OrvaneKitDAVListMembers>("/a", true)->members()), ElementsAre("/a/b"));
 
+  // What the broken attempt held, and had been read, is not among the members.
+  const std::string earlier = multiStatus(response("/a/x") + response("/a/y") + response("/a/z"));
+  server.enqueue(Reply(207, earlier).chunked(16).cutAfter(earlier.rfind("<response>")));
+  server.enqueue(Reply(207, multiStatus(response("/a/b"))));
+  EXPECT_THAT(pathsIn(send<OrvaneKitDAVListMembers>("/a", true)->members()), ElementsAre("/a/b"));
+
   const auto appending = opened(folder.write("a", "kept "), FileHandle::Mode::append);
   const auto positioned = opened(folder.path("b"), FileHandle::Mode::create);
   positioned->write("kept ");

@@ -14,6 +14,7 @@
 
 #include "tests/harness/CapturedLog.h"
 #include "tests/harness/DiskFixtures.h"
+#include "tests/harness/Repeated.h"
 #include "tests/harness/Sanitizers.h"
 #include "tests/harness/ServerSocket.h"
 
@@ -170,6 +171,33 @@ TEST_P(EitherMode, ResourcesAreInspectedAndFailuresAreTold) {
   EXPECT_EQ(ended(disk->basicAttributesAtPath("missing"))->errorType(), kQVErrorNotFound);
   EXPECT_EQ(ended(disk->listCollectionAtPath("missing"))->errorType(), kQVErrorNotFound);
   EXPECT_EQ(ended(disk->putData(Data("x"), "missing/a"))->_errorCode(), kDAVErrorConflict);
+}
+
+TEST_P(ScriptedEitherMode, AFaultAfterManyGoodMembersLeavesNoListing) {
+  std::string members = propertiesResponse("/alice/d/", "");
+  for (int index = 0; index < 2000; ++index) {
+    members += propertiesResponse(concat("/alice/d/m", index), "<D:getcontentlength>1</D:getcontentlength>");
+  }
+  const std::string listed = multiStatusDocument(members);
+  const std::string opened = listed.substr(0, listed.rfind('<'));
+  const Reply faults[] = {
+      Reply::xml(207, listed).chunked(700).cutAfter(listed.size() - 9),
+      Reply::xml(207, opened + "<D:response>" + listed.substr(opened.size())).chunked(700),
+      Reply::xml(207, opened + repeated("<D:a>", 600) + repeated("</D:a>", 600) + listed.substr(opened.size())),
+      Reply::xml(207, opened + "<D:response><D:href>&undeclared;</D:href></D:response></D:multistatus>"),
+      Reply::xml(207, listed + "<after/>").chunked(700),
+  };
+  for (const Reply& fault : faults) {
+    server.otherwise(fault);
+    for (const QVTransactionRef& transaction :
+         {disk->listCollectionAtPath("d"), disk->_listCollectionAtPath("d", std::nullopt),
+          disk->_issuePropFindAtPath("d", OrvaneKitDAVOneDepth, std::nullopt, true)}) {
+      EXPECT_FALSE(ended(transaction)->isSuccessful()) << &fault - faults << ' ' << transaction->method();
+      EXPECT_EQ(transaction->result(), Value()) << &fault - faults;
+    }
+  }
+  server.otherwise(Reply::xml(207, listed).chunked(700));
+  EXPECT_EQ(resultOf(disk->listCollectionAtPath("d")).asArray().size(), 2000u);
 }
 
 TEST_F(ApacheDisk, RangesReadAndWriteOnlyTheirBytes) {

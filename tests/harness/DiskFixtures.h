@@ -45,11 +45,13 @@ class ApacheDisk : public ::testing::Test {
   std::shared_ptr<QVVelloxSession> disk = diskAt(apache.port(), apache.scheme());
 };
 
-/// A 207 around `responses`. The prefix "D" stands for "DAV:", and "Q" for the service's namespace.
-inline Reply multiStatusReply(std::string_view responses) {
-  return Reply::xml(
-      207, concat("<D:multistatus xmlns:D=\"DAV:\" xmlns:Q=\"", QVNamespaceURI, "\">", responses, "</D:multistatus>"));
+/// A multistatus document of `responses`. The prefix "D" stands for "DAV:", and "Q" for the service's namespace.
+inline std::string multiStatusDocument(std::string_view responses) {
+  return concat("<D:multistatus xmlns:D=\"DAV:\" xmlns:Q=\"", QVNamespaceURI, "\">", responses, "</D:multistatus>");
 }
+
+/// A 207 around `responses`, with the same prefixes.
+inline Reply multiStatusReply(std::string_view responses) { return Reply::xml(207, multiStatusDocument(responses)); }
 
 /// A response with one group of properties.
 inline std::string propertiesResponse(std::string_view href, std::string_view properties, int status = 200) {

@@ -12,12 +12,13 @@ namespace orvane {
 
 using DAVResponses = std::vector<std::shared_ptr<const OrvaneKitDAVMultiStatusResponse>>;
 
-/// Reads the body of a 207 or a 424 into responses. A 207 whose body does not parse fails the request with
-/// `kDAVErrorGeneral`; only a method other than PROPFIND may be answered by an empty one.
+/// Reads the body of a 207 or a 424 into responses, each as soon as it has come. A 207 whose body does not parse fails
+/// the request with `kDAVErrorGeneral`, however many responses came before the fault; only a method other than PROPFIND
+/// may be answered by an empty one. A new attempt of the request is read afresh.
 class ORVANE_EXPORT OrvaneKitDAVMultiStatusBodyReader : public DAVCollectingReader {
  public:
-  explicit OrvaneKitDAVMultiStatusBodyReader(DAVResponseClass makeResponse = responseClass<>)
-      : _responseClass(makeResponse) {}
+  explicit OrvaneKitDAVMultiStatusBodyReader(DAVResponseClass makeResponse = responseClass<>);
+  ~OrvaneKitDAVMultiStatusBodyReader() override;
 
   static std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> multiStatusBodyReaderWithResponseClass(
       DAVResponseClass makeResponse) {
@@ -40,12 +41,18 @@ class ORVANE_EXPORT OrvaneKitDAVMultiStatusBodyReader : public DAVCollectingRead
   /// Whether what has come is a whole document with at least one response.
   bool holdsWholeBody() const override;
 
+  void requestReadResponseBody(OrvaneKitDAVRequest& request, const std::optional<Data>& chunk) override;
+  void requestWillStartAfresh(OrvaneKitDAVRequest& request) override;
+
  private:
+  struct Parsing;
+
   void bodyHasEnded(OrvaneKitDAVRequest& request, std::string_view body) override;
   std::optional<DAVResponses> parse(std::string_view body) const;
 
   const DAVResponseClass _responseClass;
   Guarded<DAVResponses> _responses;
+  std::unique_ptr<Parsing> _parsing;  // Of the body that is coming; only the request's thread touches it.
 };
 
 }  // namespace orvane

@@ -21,6 +21,10 @@ class ORVANE_EXPORT OrvaneKitDAVXMLTree {
   const OrvaneKitDAVXMLNode* root() const& { return _root ? &*_root : nullptr; }
   const OrvaneKitDAVXMLNode* root() && = delete;
 
+  /// Parses a document that comes in pieces, and hands over each child element of the root as a tree made with
+  /// `takeChild` does. The library's readers use it to read a reply while it arrives.
+  class Stream;
+
  private:
   class Builder;
 

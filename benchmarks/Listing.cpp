@@ -41,7 +41,7 @@ void listing(const Site& site) {
            .measured = [&] { return secondsFor([&] { listWith(*disk); }); },
            .yardstickName = "neon",
            .yardstick = [&] { return secondsFor([&] { listWith(neon); }); },
-           .highestRatio = 1.75});
+           .highestRatio = 1.15});
 }
 
 }  // namespace orvane::bench

@@ -31,8 +31,13 @@ void OrvaneKitDAVGetInfos::finalizeOperation() {
 
 OrvaneKitDAVListMembers::OrvaneKitDAVListMembers(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource,
                                                  bool showHidden)
+    : OrvaneKitDAVListMembers(std::move(session), std::move(resource), showHidden,
+                              responseClass<OrvaneKitDAVPropFindResponse>) {}
+
+OrvaneKitDAVListMembers::OrvaneKitDAVListMembers(std::shared_ptr<OrvaneKitDAVSession> session, DAVResource resource,
+                                                 bool showHidden, DAVResponseClass makeResponse)
     : DAVMethodRequest(std::move(session), OrvaneKitDAVPropFindMethod, std::move(resource)), _showHidden(showHidden) {
-  _initForPropFindWithDepth(*this, OrvaneKitDAVOneDepth, commonProperties());
+  _initForPropFindWithDepth(*this, OrvaneKitDAVOneDepth, commonProperties(), makeResponse);
 }
 
 void OrvaneKitDAVListMembers::finalizeOperation() {

@@ -69,9 +69,9 @@ Node propertyUpdate(const Dictionary& patch, const std::vector<std::string>& del
 
 }  // namespace
 
-void _initForPropFindWithDepth(OrvaneKitDAVRequest& request, std::string depth,
-                               const std::optional<Array>& properties) {
-  _initReaderWithClass(request, responseClass<OrvaneKitDAVPropFindResponse>);
+void _initForPropFindWithDepth(OrvaneKitDAVRequest& request, std::string depth, const std::optional<Array>& properties,
+                               DAVResponseClass makeResponse) {
+  _initReaderWithClass(request, makeResponse);
   request.setHeader(OrvaneKitDAVDepthHeader, std::move(depth));
   setXMLBody(request, propFindBody(properties));
 }

@@ -15,11 +15,36 @@ Value infosOf(const OrvaneKitDAVPropFindResponse& response, bool keepUnmapped) {
   return _getQVProperties(response, OrvaneKit_removeUserName(_pathFromHref(response.href())), keepUnmapped);
 }
 
+/// A response that is mapped while the rest of the reply is still coming.
+class MappedResponse : public OrvaneKitDAVPropFindResponse {
+ public:
+  MappedResponse(OrvaneKitDAVXMLNode node, bool keepUnmapped)
+      : OrvaneKitDAVPropFindResponse(std::move(node)),
+        _keepsUnmapped(keepUnmapped),
+        _infos(orvane::infosOf(*this, keepUnmapped)) {}
+
+  /// As `infosOf` answers it.
+  static Value infosOf(const OrvaneKitDAVPropFindResponse& response, bool keepUnmapped) {
+    const auto* mapped = dynamic_cast<const MappedResponse*>(&response);
+    return mapped && mapped->_keepsUnmapped == keepUnmapped ? mapped->_infos : orvane::infosOf(response, keepUnmapped);
+  }
+
+ private:
+  const bool _keepsUnmapped;
+  const Value _infos;
+};
+
+template <bool keepUnmapped>
+struct MappedResponseOf : MappedResponse {
+  explicit MappedResponseOf(OrvaneKitDAVXMLNode node) : MappedResponse(std::move(node), keepUnmapped) {}
+};
+
 Array infosOf(const DAVPropFindResponses& responses, bool keepUnmapped) {
   Array all;
   all.reserve(responses.size());
   for (const auto& response : responses) {
-    if (Value infos = infosOf(*response, keepUnmapped); !infos.isNone()) all.push_back(std::move(infos));
+    if (Value infos = MappedResponse::infosOf(*response, keepUnmapped); !infos.isNone())
+      all.push_back(std::move(infos));
   }
   return all;
 }
@@ -71,7 +96,7 @@ QVDAVPropertiesRequest::QVDAVPropertiesRequest(DAVSessionRef session, std::strin
                                                const std::optional<Array>& properties)
     : OrvaneKitDAVRequest(std::move(session), OrvaneKitDAVPropFindMethod, path) {
   if (properties) std::ranges::for_each(*properties, requireSoughtProperty);
-  _initForPropFindWithDepth(*this, std::move(depth), properties);
+  _initForPropFindWithDepth(*this, std::move(depth), properties, responseClass<MappedResponseOf<true>>);
 }
 
 QVDAVPropPatch::QVDAVPropPatch(DAVSessionRef session, std::string_view path, const Dictionary& properties,
@@ -90,6 +115,10 @@ void QVDAVPropFind::finalizeOperation() {
   Array all = infosOf(_includeParent ? propFindResponses(*this) : memberResponses(*this), true);
   setInfo(_returnDictionary ? Value(keyedByPath(all)) : Value(std::move(all)), QVPropFindResultsInfo);
 }
+
+QVDAVListMembers::QVDAVListMembers(DAVSessionRef session, DAVResource resource, bool showHidden)
+    : OrvaneKitDAVListMembers(std::move(session), std::move(resource), showHidden,
+                              responseClass<MappedResponseOf<false>>) {}
 
 void QVDAVListMembers::finalizeOperation() {
   if (!mapStatus(kReadRules) || httpStatusCode() != kStatusMultiStatus) return;

@@ -28,7 +28,8 @@ class QVDAVPropertiesRequest : public OrvaneKitDAVRequest {
   QVDAVPropertiesRequest(DAVSessionRef session, std::string_view path, const Dictionary& properties,
                          std::string_view nameSpace, const std::optional<Dictionary>& context);
 
-  /// `properties` is what `_initForPropFindWithDepth` takes.
+  /// `properties` is what `_initForPropFindWithDepth` takes. Each response is mapped as soon as it has come, the
+  /// unknown properties kept.
   QVDAVPropertiesRequest(DAVSessionRef session, std::string depth, std::string_view path,
                          const std::optional<Array>& properties);
 
@@ -97,7 +98,8 @@ class QVDAVPropFind : public QVDAVPropertiesRequest {
 /// `kDAVErrorGeneral` when it names nothing, and by a dependency when it reports a failure of the collection itself.
 class QVDAVListMembers : public OrvaneKitDAVListMembers {
  public:
-  using OrvaneKitDAVListMembers::OrvaneKitDAVListMembers;
+  /// Each member is mapped as soon as it has come.
+  QVDAVListMembers(DAVSessionRef session, DAVResource resource, bool showHidden);
 
   static std::shared_ptr<QVDAVListMembers> listMembersRequestWithSession(DAVSessionRef session, std::string_view path,
                                                                          bool showHidden) {

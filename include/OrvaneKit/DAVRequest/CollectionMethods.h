@@ -50,6 +50,9 @@ class ORVANE_EXPORT OrvaneKitDAVListMembers : public DAVMethodRequest {
   Value members() const { return infoForKey(OrvaneKit_DAVMembersInfo); }
 
  protected:
+  /// For a subclass whose `makeResponse` makes `OrvaneKitDAVPropFindResponse`s of its own.
+  OrvaneKitDAVListMembers(Session session, DAVResource resource, bool showHidden, DAVResponseClass makeResponse);
+
   void finalizeOperation() override;
 
  private:

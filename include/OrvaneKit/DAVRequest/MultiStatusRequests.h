@@ -47,9 +47,10 @@ inline constexpr char kPropFindPropertyTagName[] = "PropFind Property Tag Name";
 inline constexpr char kPropFindPropertyTagAttributes[] = "PropFind Property Tag Attributes";
 
 /// Gives a PROPFIND its reader, headers and body. Each of `properties` is a full name, a local name in "DAV:", or a
-/// dictionary with the keys above. None asks for all properties.
-ORVANE_EXPORT void _initForPropFindWithDepth(OrvaneKitDAVRequest& request, std::string depth,
-                                             const std::optional<Array>& properties);
+/// dictionary with the keys above. None asks for all properties. `makeResponse` makes `OrvaneKitDAVPropFindResponse`s.
+ORVANE_EXPORT void _initForPropFindWithDepth(
+    OrvaneKitDAVRequest& request, std::string depth, const std::optional<Array>& properties,
+    DAVResponseClass makeResponse = responseClass<OrvaneKitDAVPropFindResponse>);
 
 ORVANE_EXPORT std::shared_ptr<OrvaneKitDAVRequest> propFindRequestWithSession(
     std::shared_ptr<OrvaneKitDAVSession> session, std::string depth, std::string_view path,

@@ -20,4 +20,10 @@ inline constexpr char kPeakMemoryOption[] = "--peak-memory";
 /// Uploads `file` as the large resource, or without one downloads that, and prints the process's peak in KiB.
 void printPeakMemoryOfTransfer(int port, const char* file);
 
+/// With this option and a port, the program does nothing but `printMemoryOfListing`.
+inline constexpr char kListingMemoryOption[] = "--listing-memory";
+
+/// Lists the large collection and prints, in KiB, what its result holds and how far the call's peak lay above that.
+void printMemoryOfListing(int port);
+
 }  // namespace orvane::bench

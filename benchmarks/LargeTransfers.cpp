@@ -1,6 +1,4 @@
 // One large file, down and up. All files lie under "/tmp", where the library puts a download.
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "benchmarks/Benchmarks.h"
@@ -37,13 +35,9 @@ void requireCopy(const std::string& path, const Data& original) {
 
 /// In a new process, whose peak owes nothing to the other benchmarks.
 void measurePeakMemory(const Site& site, std::string_view work, const std::optional<std::string>& fileToUpload) {
-  std::vector<std::string> command = {std::filesystem::read_symlink("/proc/self/exe"), kPeakMemoryOption,
-                                      std::to_string(site.apache.port())};
-  if (fileToUpload) command.push_back(*fileToUpload);
-  const test::ChildProcess transfer(std::move(command));
-  const int status = transfer.waitForExit();
-  require(status == 0, transfer.output());
-  printMemoryRow(work, leadingDouble(transfer.output()).value() / 1024, kMemoryLimit);
+  std::vector<std::string> arguments = {kPeakMemoryOption, std::to_string(site.apache.port())};
+  if (fileToUpload) arguments.push_back(*fileToUpload);
+  printMemoryRow(work, leadingDouble(outputOfRunWith(std::move(arguments))).value() / 1024, kMemoryLimit);
 }
 
 }  // namespace
@@ -52,13 +46,7 @@ void printPeakMemoryOfTransfer(int port, const char* file) {
   const auto disk = openDisk(port);
   const Value result = resultOf(file ? disk->putLocalFileAtPath(file, kPath) : disk->getDataAtPath(kPath));
   require(file || result.asData().size() == kMebibytes << 20, "The large file came with another length");
-
-  // `getrusage` would count the process that this one was forked from.
-  constexpr std::string_view kPeakLabel = "VmHWM:";
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(kPeakLabel)) std::cout << line.substr(kPeakLabel.size()) << '\n';
-  }
+  std::cout << peakResidentKiB() << '\n';
 }
 
 void largeDownload(const Site& site) {

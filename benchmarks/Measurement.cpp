@@ -1,12 +1,19 @@
 #include "benchmarks/Measurement.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "tests/harness/ChildProcess.h"
 
 namespace orvane::bench {
 namespace {
@@ -68,11 +75,38 @@ void compare(const Comparison& comparison) {
          figure(ratio, 2), highest ? "<= " + figure(*highest, 2) : "", highest ? verdict(ratio <= *highest) : ""});
 }
 
-void printMemoryRow(std::string_view work, double mebibytes, double limit) {
+void printMemoryRow(std::string_view work, double amount, double limit, std::string_view unit) {
   print({.work = work,
-         .measured = figure(mebibytes, 1, " MiB"),
-         .target = "< " + figure(limit, 0, " MiB"),
-         .verdict = verdict(mebibytes < limit)});
+         .measured = figure(amount, 1, unit),
+         .target = "< " + figure(limit, 0, unit),
+         .verdict = verdict(amount < limit)});
 }
+
+std::string outputOfRunWith(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), std::filesystem::read_symlink("/proc/self/exe"));
+  const test::ChildProcess run(std::move(arguments));
+  require(run.waitForExit() == 0, run.output());
+  return run.output();
+}
+
+double residentKiB() {
+  malloc_trim(0);
+  std::size_t pages = 0, residentPages = 0;
+  std::ifstream("/proc/self/statm") >> pages >> residentPages;
+  require(residentPages > 0, "The resident memory cannot be read");
+  return static_cast<double>(residentPages * sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+double peakResidentKiB() {
+  // `getrusage` would count the process that this one was forked from, and cannot be reset.
+  constexpr std::string_view kPeakLabel = "VmHWM:";
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(kPeakLabel)) return std::stod(line.substr(kPeakLabel.size()));
+  }
+  throw std::runtime_error("The peak resident memory cannot be read");
+}
+
+void forgetPeakMemory() { require(bool(std::ofstream("/proc/self/clear_refs") << "5"), "The peak cannot be reset"); }
 
 }  // namespace orvane::bench

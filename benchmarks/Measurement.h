@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::bench {
 
@@ -31,6 +32,18 @@ void printTableHead();
 /// Does both runs in turn, after one round that does not count, and prints a row with their medians.
 void compare(const Comparison& comparison);
 
-void printMemoryRow(std::string_view work, double mebibytes, double limit);
+void printMemoryRow(std::string_view work, double amount, double limit, std::string_view unit = " MiB");
+
+/// What this program writes when it runs anew with `arguments`, in a process whose memory owes nothing to this one's.
+/// Throws when that run fails.
+std::string outputOfRunWith(std::vector<std::string> arguments);
+
+/// The resident memory in KiB, once the allocator has handed back what it holds free, so that only what is in use
+/// counts.
+double residentKiB();
+
+/// The highest resident memory in KiB since the process started, or since the last `forgetPeakMemory`.
+double peakResidentKiB();
+void forgetPeakMemory();
 
 }  // namespace orvane::bench

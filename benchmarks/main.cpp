@@ -37,6 +37,10 @@ int main(int argc, char** argv) try {
     printPeakMemoryOfTransfer(std::stoi(argv[2]), argv[3]);
     return 0;
   }
+  if (argc > 2 && argv[1] == std::string_view(kListingMemoryOption)) {
+    printMemoryOfListing(std::stoi(argv[2]));
+    return 0;
+  }
 
   std::vector<Benchmark> chosen;
   for (const std::string_view name : std::span(argv + 1, argv + argc)) {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <new>
 
 #include <OrvaneKit/platform/Exception.h>
 #include <OrvaneKit/platform/Value.h>
@@ -12,6 +14,9 @@ namespace {
 /// Up to this size, comparing every key is quicker than hashing one.
 constexpr std::size_t kLargestUnindexed = 12;
 
+/// Room for this many entries at first, so that a small dictionary does not move its entries at every step.
+constexpr std::size_t kFirstCapacity = 4;
+
 std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
 
 }  // namespace
@@ -21,17 +26,41 @@ Dictionary::Dictionary(std::initializer_list<value_type> entries) {
   for (const auto& [key, value] : entries) set(key, value);
 }
 
+Dictionary::Dictionary(const Dictionary& other) noexcept : _storage(other._storage) {
+  if (_storage) _storage->owners.fetch_add(1, std::memory_order_relaxed);
+}
+
+Dictionary& Dictionary::operator=(const Dictionary& other) noexcept {
+  Dictionary copy(other);
+  std::swap(_storage, copy._storage);
+  return *this;
+}
+
+Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
+  Dictionary taken(std::move(other));
+  std::swap(_storage, taken._storage);
+  return *this;
+}
+
+Dictionary::~Dictionary() {
+  if (!_storage || _storage->owners.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  std::destroy_n(_storage->entries(), _storage->size);
+  delete[] _storage->slots;
+  _storage->~Storage();
+  ::operator delete(_storage);
+}
+
 std::vector<std::string> Dictionary::keys() const {
   std::vector<std::string> keys;
   keys.reserve(size());
-  for (const auto& entry : _entries) keys.push_back(entry.first);
+  for (const auto& entry : *this) keys.push_back(entry.first);
   return keys;
 }
 
 const Value& Dictionary::operator[](std::string_view key) const {
   static const Value* const kNone = new Value;
   const auto position = positionOf(key);
-  return position ? _entries[*position].second : *kNone;
+  return position ? begin()[*position].second : *kNone;
 }
 
 const Value& Dictionary::at(std::string_view key) const {
@@ -44,13 +73,17 @@ void Dictionary::set(std::string key, Value value) {
   if (value.isNone()) {
     erase(key);
   } else if (const auto position = positionOf(key)) {
-    _entries[*position].second = std::move(value);
+    ownEntries(size())[*position].second = std::move(value);
   } else {
-    _entries.emplace_back(std::move(key), std::move(value));
-    if (size() * 2 > _index.size()) {
+    const std::size_t end = size();
+    const std::size_t capacity = _storage ? _storage->capacity : 0;
+    value_type* const entries = ownEntries(end < capacity ? capacity : std::max(kFirstCapacity, capacity * 2));
+    new (entries + end) value_type(std::move(key), std::move(value));
+    _storage->size = static_cast<std::uint32_t>(end + 1);
+    if (size() * 2 > _storage->slotCount) {
       rebuildIndex();
     } else {
-      addToIndex(size() - 1);
+      addToIndex(end);
     }
   }
 }
@@ -58,42 +91,87 @@ void Dictionary::set(std::string key, Value value) {
 bool Dictionary::erase(std::string_view key) {
   const auto position = positionOf(key);
   if (!position) return false;
-  _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(*position));
+  value_type* const entries = ownEntries(size());
+  std::move(entries + *position + 1, entries + size(), entries + *position);
+  std::destroy_at(entries + size() - 1);
+  --_storage->size;
   rebuildIndex();
   return true;
 }
 
+void Dictionary::reserve(std::size_t size) {
+  if (size > (_storage ? _storage->capacity : 0)) moveTo(size);
+}
+
 std::optional<std::size_t> Dictionary::positionOf(std::string_view key) const {
-  if (_index.empty()) {
+  const value_type* const entries = begin();
+  if (!_storage || _storage->slotCount == 0) {
     for (std::size_t position = 0; position < size(); ++position) {
-      if (_entries[position].first == key) return position;
+      if (entries[position].first == key) return position;
     }
     return std::nullopt;
   }
-  const std::size_t mask = _index.size() - 1;
-  for (std::size_t slot = hashOf(key) & mask; _index[slot] != 0; slot = (slot + 1) & mask) {
-    if (_entries[_index[slot] - 1].first == key) return _index[slot] - 1;
+  const std::size_t mask = _storage->slotCount - 1;
+  const std::uint32_t* const slots = _storage->slots;
+  for (std::size_t slot = hashOf(key) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+    if (entries[slots[slot] - 1].first == key) return slots[slot] - 1;
   }
   return std::nullopt;
 }
 
+Dictionary::value_type* Dictionary::ownEntries(std::size_t capacity) {
+  if (!_storage || _storage->capacity < capacity || _storage->owners.load(std::memory_order_acquire) != 1) {
+    moveTo(capacity);
+  }
+  return _storage->entries();
+}
+
+void Dictionary::moveTo(std::size_t capacity) {
+  capacity = std::max(capacity, size());
+  void* const block = ::operator new(sizeof(Storage) + capacity * sizeof(value_type));
+  auto* const storage = new (block) Storage{{1}, 0, static_cast<std::uint32_t>(capacity), 0, nullptr};
+  Dictionary moved;
+  moved._storage = storage;
+  if (_storage) {
+    // Only entries that nobody else holds may be moved; a copy may throw, and then leaves this one as it was.
+    if (_storage->owners.load(std::memory_order_acquire) == 1) {
+      std::uninitialized_move_n(_storage->entries(), size(), storage->entries());
+    } else {
+      std::uninitialized_copy_n(_storage->entries(), size(), storage->entries());
+    }
+    storage->size = _storage->size;
+  }
+  std::swap(_storage, moved._storage);
+  rebuildIndex();
+}
+
+void Dictionary::shrinkToFit() {
+  if (_storage && _storage->capacity > size() && _storage->owners.load(std::memory_order_acquire) == 1) {
+    moveTo(size());
+  }
+}
+
 void Dictionary::addToIndex(std::size_t position) {
-  const std::size_t mask = _index.size() - 1;
-  std::size_t slot = hashOf(_entries[position].first) & mask;
-  while (_index[slot] != 0) slot = (slot + 1) & mask;
-  _index[slot] = static_cast<std::uint32_t>(position + 1);
+  const std::size_t mask = _storage->slotCount - 1;
+  std::size_t slot = hashOf(begin()[position].first) & mask;
+  while (_storage->slots[slot] != 0) slot = (slot + 1) & mask;
+  _storage->slots[slot] = static_cast<std::uint32_t>(position + 1);
 }
 
 void Dictionary::rebuildIndex() {
-  _index.clear();
+  delete[] std::exchange(_storage->slots, nullptr);
+  _storage->slotCount = 0;
   if (size() <= kLargestUnindexed) return;
-  _index.resize(std::bit_ceil(size() * 3));
+  const std::size_t slotCount = std::bit_ceil(size() * 3);
+  _storage->slots = new std::uint32_t[slotCount]();
+  _storage->slotCount = static_cast<std::uint32_t>(slotCount);
   for (std::size_t position = 0; position < size(); ++position) addToIndex(position);
 }
 
 bool operator==(const Dictionary& a, const Dictionary& b) {
-  return a.size() == b.size() &&
-         std::all_of(a.begin(), a.end(), [&b](const auto& entry) { return b[entry.first] == entry.second; });
+  return a._storage == b._storage || (a.size() == b.size() && std::all_of(a.begin(), a.end(), [&b](const auto& entry) {
+                                        return b[entry.first] == entry.second;
+                                      }));
 }
 
 }  // namespace orvane

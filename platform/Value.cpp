@@ -47,7 +47,8 @@ Value::Value(std::string text) {
 
 Value::Value(Array array) : _value(std::make_shared<const Array>(std::move(array))) {}
 Value::Value(Set set) : _value(std::make_shared<const Set>(std::move(set))) {}
-Value::Value(Dictionary dictionary) : _value(std::make_shared<const Dictionary>(std::move(dictionary))) {}
+// A value never changes, so a dictionary that it takes over needs no room to grow.
+Value::Value(Dictionary dictionary) : _value(std::move(dictionary)) { std::get<Dictionary>(_value).shrinkToFit(); }
 
 Value::Kind Value::kind() const {
   return std::holds_alternative<Shared<std::string>>(_value) ? Kind::string : static_cast<Kind>(_value.index());

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <OrvaneKit/platform/Exception.h>
@@ -54,6 +56,68 @@ TEST(Dictionary, KeepsOrderAndFindsKeysWhileItGrowsAndShrinks) {
   EXPECT_THAT(dictionary.keys(), ElementsAre("key0", "key1", "key2"));
   EXPECT_EQ(dictionary, (Dictionary{{"key2", 2}, {"key1", 1}, {"key0", "new"}}));
   EXPECT_THROW(dictionary.at("key3"), InvalidArgumentException);
+}
+
+/// Keys "key0" and on, each for its number.
+Dictionary numbered(int count) {
+  Dictionary dictionary;
+  for (int i = 0; i < count; ++i) dictionary.set(concat("key", i), i);
+  return dictionary;
+}
+
+// Around the size where a dictionary starts to keep an index.
+constexpr int kSizes[] = {0, 1, 4, 5, 12, 13, 14, 40};
+
+TEST(Dictionary, KeepsEachCopyAsItWasWhenAnotherChanges) {
+  const std::function<void(Dictionary&)> changes[] = {
+      [](Dictionary& copy) { copy.set("added", "new"); }, [](Dictionary& copy) { copy.set("key0", "replaced"); },
+      [](Dictionary& copy) { copy.erase("key0"); },       [](Dictionary& copy) { copy.set("key0", Value()); },
+      [](Dictionary& copy) { copy.reserve(100); },        [](Dictionary& copy) { copy = Dictionary{{"other", 1}}; },
+  };
+  for (const int size : kSizes) {
+    for (std::size_t change = 0; change < std::size(changes); ++change) {
+      SCOPED_TRACE(concat(size, " entries, change ", change));
+      Dictionary original = numbered(size);
+      const Value held(original);
+      const Value* const first = size > 0 ? &original["key0"] : nullptr;
+      Dictionary copy = original;
+      Dictionary throughValue = held.asDictionary();
+      changes[change](copy);
+      changes[change](throughValue);
+
+      EXPECT_EQ(original, numbered(size));
+      EXPECT_EQ(held, Value(numbered(size)));
+      EXPECT_EQ(copy, throughValue);
+      if (first) {
+        EXPECT_EQ(*first, Value(0));
+      }
+      for (int i = 0; i < size; ++i) ASSERT_EQ(original[concat("key", i)], Value(i));
+
+      original.set("late", true);
+      EXPECT_FALSE(copy.contains("late"));
+      EXPECT_TRUE(held["late"].isNone());
+    }
+  }
+}
+
+TEST(Dictionary, PutsAKeyErasedAndStoredAgainLastAndStillFindsEveryKey) {
+  for (const int size : kSizes) {
+    if (size < 2) continue;
+    SCOPED_TRACE(concat(size, " entries"));
+    Dictionary dictionary = numbered(size);
+    const Dictionary before = dictionary;
+    ASSERT_TRUE(dictionary.erase("key1"));
+    EXPECT_FALSE(dictionary.erase("key1"));
+    EXPECT_FALSE(dictionary.contains("key1"));
+    dictionary.set("key1", "again");
+
+    std::vector<std::string> expected = before.keys();
+    std::ranges::rotate(expected.begin() + 1, expected.begin() + 2, expected.end());
+    EXPECT_EQ(dictionary.keys(), expected);
+    for (int i = 0; i < size; ++i) ASSERT_TRUE(dictionary.contains(concat("key", i))) << i;
+    EXPECT_EQ(dictionary["key1"], Value("again"));
+    EXPECT_EQ(before["key1"], Value(1));
+  }
 }
 
 TEST(Text, SplitsTrimsAndReplaces) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -21,11 +22,73 @@
 
 namespace orvane {
 
-class Dictionary;
 class Value;
 
 using Array = std::vector<Value>;
 using Set = std::set<std::string, std::less<>>;
+
+/// Values by key. It keeps the order of insertion and finds a key in constant time. It never holds a none. Copies
+/// share their entries until one of them changes, which then changes a copy of its own.
+class ORVANE_EXPORT Dictionary {
+ public:
+  using value_type = std::pair<std::string, Value>;
+  using const_iterator = const value_type*;
+
+  Dictionary() = default;
+  Dictionary(std::initializer_list<value_type> entries);
+  Dictionary(const Dictionary& other) noexcept;
+  Dictionary(Dictionary&& other) noexcept : _storage(std::exchange(other._storage, nullptr)) {}
+  Dictionary& operator=(const Dictionary& other) noexcept;
+  Dictionary& operator=(Dictionary&& other) noexcept;
+  ~Dictionary();
+
+  bool empty() const { return size() == 0; }
+  std::size_t size() const { return _storage ? _storage->size : 0; }
+  const_iterator begin() const { return _storage ? _storage->entries() : nullptr; }
+  const_iterator end() const;
+  std::vector<std::string> keys() const;
+
+  bool contains(std::string_view key) const { return positionOf(key).has_value(); }
+
+  /// The value for `key`, or none.
+  const Value& operator[](std::string_view key) const;
+
+  /// The value for `key`. Throws `InvalidArgumentException` when there is none.
+  const Value& at(std::string_view key) const;
+
+  /// Stores `value`; a key that exists keeps its place. Storing none erases the key.
+  void set(std::string key, Value value);
+
+  /// Answers whether the key was there. Removing an entry takes linear time.
+  bool erase(std::string_view key);
+
+  void reserve(std::size_t size);
+
+  /// The order of the entries does not count.
+  friend ORVANE_EXPORT bool operator==(const Dictionary& a, const Dictionary& b);
+
+ private:
+  friend class Value;
+
+  // One block: this head, then the entries. A small dictionary has no index: comparing its few keys is quicker.
+  struct Storage {
+    std::atomic<std::uint32_t> owners;
+    std::uint32_t size;
+    std::uint32_t capacity;
+    std::uint32_t slotCount;  // Of the index, by open addressing; a slot holds a position plus one.
+    std::uint32_t* slots;
+    value_type* entries() { return reinterpret_cast<value_type*>(this + 1); }
+  };
+
+  std::optional<std::size_t> positionOf(std::string_view key) const;
+  value_type* ownEntries(std::size_t capacity);
+  void moveTo(std::size_t capacity);
+  void shrinkToFit();
+  void addToIndex(std::size_t position);
+  void rebuildIndex();
+
+  Storage* _storage = nullptr;
+};
 
 /// A value that is present and says "nothing", as opposed to a value that is absent.
 struct Null {
@@ -89,7 +152,7 @@ class ORVANE_EXPORT Value {
   const URL* ifURL() const { return std::get_if<URL>(&_value); }
   const Array* ifArray() const { return ifShared<Array>(); }
   const Set* ifSet() const { return ifShared<Set>(); }
-  const Dictionary* ifDictionary() const { return ifShared<Dictionary>(); }
+  const Dictionary* ifDictionary() const { return std::get_if<Dictionary>(&_value); }
   template <typename T>
   std::shared_ptr<T> ifObject() const {
     const Object* object = std::get_if<Object>(&_value);
@@ -153,55 +216,15 @@ class ORVANE_EXPORT Value {
 
   [[noreturn]] void throwWrongKind(Kind wanted) const;
 
-  // In the order of `Kind`, with long texts, which are shared instead of copied, at the end.
+  // In the order of `Kind`, with long texts, which are shared instead of copied, at the end. A dictionary shares its
+  // entries by itself.
   std::variant<std::monostate, Null, bool, std::int64_t, double, std::string, Date, Data, URL, Shared<Array>,
-               Shared<Set>, Shared<Dictionary>, Object, Shared<std::string>>
+               Shared<Set>, Dictionary, Object, Shared<std::string>>
       _value;
 };
 
 ORVANE_EXPORT std::ostream& operator<<(std::ostream& stream, const Value& value);
 
-/// Values by key. It keeps the order of insertion and finds a key in constant time. It never holds a none.
-class ORVANE_EXPORT Dictionary {
- public:
-  using value_type = std::pair<std::string, Value>;
-  using const_iterator = std::vector<value_type>::const_iterator;
-
-  Dictionary() = default;
-  Dictionary(std::initializer_list<value_type> entries);
-
-  bool empty() const { return _entries.empty(); }
-  std::size_t size() const { return _entries.size(); }
-  const_iterator begin() const { return _entries.begin(); }
-  const_iterator end() const { return _entries.end(); }
-  std::vector<std::string> keys() const;
-
-  bool contains(std::string_view key) const { return positionOf(key).has_value(); }
-
-  /// The value for `key`, or none.
-  const Value& operator[](std::string_view key) const;
-
-  /// The value for `key`. Throws `InvalidArgumentException` when there is none.
-  const Value& at(std::string_view key) const;
-
-  /// Stores `value`; a key that exists keeps its place. Storing none erases the key.
-  void set(std::string key, Value value);
-
-  /// Answers whether the key was there. Removing an entry takes linear time.
-  bool erase(std::string_view key);
-
-  void reserve(std::size_t size) { _entries.reserve(size); }
-
-  /// The order of the entries does not count.
-  friend ORVANE_EXPORT bool operator==(const Dictionary& a, const Dictionary& b);
-
- private:
-  std::optional<std::size_t> positionOf(std::string_view key) const;
-  void addToIndex(std::size_t position);
-  void rebuildIndex();
-
-  std::vector<value_type> _entries;
-  std::vector<std::uint32_t> _index;  // Open addressing; a slot is a position plus one. Small dictionaries have none.
-};
+inline Dictionary::const_iterator Dictionary::end() const { return begin() + size(); }
 
 }  // namespace orvane

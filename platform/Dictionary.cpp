@@ -133,16 +133,24 @@ void Dictionary::moveTo(std::size_t capacity) {
   Dictionary moved;
   moved._storage = storage;
   if (_storage) {
-    // Only entries that nobody else holds may be moved; a copy may throw, and then leaves this one as it was.
+    // Only what nobody else holds may be moved; a copy may throw, and then leaves this dictionary as it was. The
+    // entries keep their positions, so the index stays right.
+    const std::uint32_t* const slots = _storage->slots;
     if (_storage->owners.load(std::memory_order_acquire) == 1) {
       std::uninitialized_move_n(_storage->entries(), size(), storage->entries());
+      storage->size = _storage->size;
+      storage->slots = std::exchange(_storage->slots, nullptr);
     } else {
       std::uninitialized_copy_n(_storage->entries(), size(), storage->entries());
+      storage->size = _storage->size;
+      if (slots) {
+        storage->slots = new std::uint32_t[_storage->slotCount];
+        std::copy_n(slots, _storage->slotCount, storage->slots);
+      }
     }
-    storage->size = _storage->size;
+    storage->slotCount = slots ? _storage->slotCount : 0;
   }
   std::swap(_storage, moved._storage);
-  rebuildIndex();
 }
 
 void Dictionary::shrinkToFit() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 #include <memory>
+#include <vector>
 
 #include "webservices/TreeHelpers.h"
 
@@ -32,6 +33,8 @@ struct NamespaceTable::Node {
   struct Entry {
     std::string prefix;
     std::string namespaceName;
+    int scope;     ///< How many declarations the table had seen before this one.
+    int position;  ///< Its place among the prefixes of its declaration.
   };
 
   std::shared_ptr<const Entry> entry;
@@ -82,10 +85,10 @@ NodePointer inserted(const NodePointer& tree, std::shared_ptr<const Node::Entry>
   return makeNode(std::move(entry), tree->before, tree->after);
 }
 
-void collect(const Node* node, Dictionary& all) {
+void collect(const Node* node, std::vector<const Node::Entry*>& all) {
   if (!node) return;
   collect(node->before.get(), all);
-  all.set(node->entry->prefix, node->entry->namespaceName);
+  all.push_back(node->entry.get());
   collect(node->after.get(), all);
 }
 
@@ -102,16 +105,25 @@ std::optional<std::string_view> NamespaceTable::find(std::string_view prefix) co
 }
 
 void NamespaceTable::declare(Dictionary namespacesByPrefix) {
+  int position = 0;
   for (const auto& [prefix, name] : namespacesByPrefix) {
     if (const std::string* namespaceName = name.ifString()) {
-      _root = inserted(_root, std::make_shared<const Node::Entry>(Node::Entry{prefix, *namespaceName}));
+      _root = inserted(_root,
+                       std::make_shared<const Node::Entry>(Node::Entry{prefix, *namespaceName, _scopes, position++}));
     }
   }
+  if (position > 0) ++_scopes;
 }
 
 Dictionary NamespaceTable::dictionary() const {
+  std::vector<const Node::Entry*> entries;
+  collect(_root.get(), entries);
+  // The innermost declarations first, each in the order in which it named its prefixes.
+  std::ranges::sort(entries, [](const Node::Entry* a, const Node::Entry* b) {
+    return a->scope != b->scope ? a->scope > b->scope : a->position < b->position;
+  });
   Dictionary all;
-  collect(_root.get(), all);
+  for (const Node::Entry* entry : entries) all.set(entry->prefix, entry->namespaceName);
   return all;
 }
 

@@ -30,10 +30,12 @@ class NamespaceTable {
   /// Adds the prefixes whose namespaces are texts; they hide earlier ones. Copies made before do not see them.
   void declare(Dictionary namespacesByPrefix);
 
+  /// All of them, the innermost declaration's first, each declaration's in the order in which it named them.
   Dictionary dictionary() const;
 
  private:
   NodePointer _root;
+  int _scopes = 0;
 };
 
 /// How many steps the lookups of the calling thread have taken since it started: the work that its documents' names

@@ -144,6 +144,20 @@ TEST(Namespaces, SendEachElementToTheFirstReaderThatMatches) {
   EXPECT_EQ(table.dictionary(), (Dictionary{{"__defaultNamespace", "urn:d"}, {"p", "urn:p"}}));
 }
 
+TEST(Namespaces, ListTheInnermostDeclarationsFirstInTheOrderWritten) {
+  NamespaceTable table;
+  table.declare({{"z", "urn:z"}, {"b", "urn:outer"}});
+  const NamespaceTable outer = table;
+  table.declare({{"q", "urn:q"}, {"b", "urn:b"}, {"a", "urn:a"}});
+  const auto prefixes = [](const NamespaceTable& each) {
+    std::vector<std::string> all;
+    for (const auto& [prefix, name] : each.dictionary()) all.push_back(concat(prefix, '=', *name.ifString()));
+    return all;
+  };
+  EXPECT_THAT(prefixes(table), ElementsAre("q=urn:q", "b=urn:b", "a=urn:a", "z=urn:z"));
+  EXPECT_THAT(prefixes(outer), ElementsAre("z=urn:z", "b=urn:outer"));
+}
+
 TEST(SerializerBase, SharesItsSayWithItsParent) {
   QV_WSSerializerBase parent;
   QV_WSSerializerBase child(&parent);

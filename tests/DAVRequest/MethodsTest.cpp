@@ -363,9 +363,14 @@ TEST_F(ScriptedMethods, KeepNothingOfABrokenAttempt) {
 
   // What the broken attempt held, and had been read, is not among the members.
   const std::string earlier = multiStatus(response("/a/x") + response("/a/y") + response("/a/z"));
-  server.enqueue(Reply(207, earlier).chunked(16).cutAfter(earlier.rfind("<response>")));
+  const std::size_t cut = earlier.rfind("<response>");
+  server.enqueue(Reply(207, earlier).chunked(16).cutAfter(cut));
   server.enqueue(Reply(207, multiStatus(response("/a/b"))));
   EXPECT_THAT(pathsIn(send<OrvaneKitDAVListMembers>("/a", true)->members()), ElementsAre("/a/b"));
+  // Nor is the next attempt's body read on from where the broken one stopped: alone it is no document.
+  server.enqueue(Reply(207, earlier).chunked(16).cutAfter(cut));
+  server.enqueue(Reply(207, earlier.substr(cut)));
+  EXPECT_EQ(outcome(send<OrvaneKitDAVListMembers>("/a", true)), kDAVErrorGeneral);
 
   const auto appending = opened(folder.write("a", "kept "), FileHandle::Mode::append);
   const auto positioned = opened(folder.path("b"), FileHandle::Mode::create);

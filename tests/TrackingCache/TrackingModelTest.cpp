@@ -148,21 +148,27 @@ void followRandomChanges(unsigned seed, int rounds) {
   Disk refreshed;
   Disk application;
   Set everyPath;
+  bool isWhole = false;  // Whether the disk's root is tracked, which covers both folders.
 
   for (int round = 0; round < rounds && !testing::Test::HasFailure(); ++round) {
-    SCOPED_TRACE(concat("seed ", seed, ", round ", round));
+    SCOPED_TRACE(concat("seed ", seed, ", round ", round, isWhole ? ", whole disk" : ""));
     for (std::size_t count = disk.below(16); count > 0; --count) disk.change();
+    // Widening to the root, or narrowing back to the folders, keeps all that both sets track.
+    if (disk.below(6) == 0) {
+      isWhole = !isWhole;
+      caches[disk.below(2)].setTrackedPaths(isWhole ? Set{"/"} : Set{"/one", "/two"});
+    }
 
     // A folder in which nothing has changed is answered "not modified".
     Set listed;
     Array entries;
     for (const std::string top : {"one", "two"}) {
       const auto within = [&](Disk part) {
-        part.remove(top == "one" ? "two" : "one");
+        if (!isWhole) part.remove(top == "one" ? "two" : "one");
         return part.resources;
       };
       if (within(disk) == within(refreshed)) continue;
-      listed.insert('/' + top);
+      listed.insert(isWhole ? "/" : '/' + top);
       for (const Value& each : disk.feed(top)) entries.push_back(each);
     }
     for (const Value& each : entries) everyPath.insert(each[kQVLocation].asString());

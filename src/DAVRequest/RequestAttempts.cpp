@@ -205,13 +205,12 @@ void OrvaneKitDAVRequest::readChunk() {
                                                            {OrvaneKitDAVResponseHeaders, _headers.get()}});
 }
 
-// A server may answer a write before it has all of the body, and close the connection. libcurl then stops sending and
-// takes the exchange for done, but a success would stand for a body that the server never saw.
+// A server may answer a request before it has all of the body, and close the connection. libcurl then stops sending
+// and takes the exchange for done, but a success would stand for a body that the server never saw: a write, or
+// properties or an index set from it.
 bool OrvaneKitDAVRequest::answeredBeforeWholeBody() const {
-  const bool isWrite =
-      _method == OrvaneKitDAVPutMethod || _method == OrvaneKitDAVPostMethod || _method == OrvaneKitDAVCreateMethod;
   const bool isSuccess = isSuccessStatus(_httpStatusCode) || _httpStatusCode == kStatusNotModified;
-  return isWrite && isSuccess && requestLength() > 0 && putLength() < requestLength();
+  return isSuccess && requestLength() > 0 && putLength() < requestLength();
 }
 
 void OrvaneKitDAVRequest::endBody() {

@@ -348,13 +348,17 @@ TEST_P(EarlyAnswersInEitherMode, AWriteIsStoredOnlyWhenAllOfItsBodyHasLeft) {
   for (const auto& [answers, isStored] : cases) {
     for (const auto& write : {+[](QVVelloxSession&disk, const Data&body) { return disk.putData(body, "a"); },
                               +[](QVVelloxSession&disk, const Data&body) { return disk._uploadData(body, "a", {}); },
-                              +[](QVVelloxSession&disk, const Data&body) { return disk._postData(body, "a"); }}) {
+                              +[](QVVelloxSession&disk, const Data&body) { return disk._postData(body, "a"); },
+                              +[](QVVelloxSession&disk, const Data&body) {
+                                return disk._issuePropPatchAtPath("a", {{"note", std::string(body.view())}});
+                              }}) {
       server.answerWith(answers);
       const QVTransactionRef transaction = ended(write(*disk, body));
       SCOPED_TRACE(concat(transaction->method(), ' ', answers.size(), ' ', answers.back().readsOn));
       EXPECT_EQ(transaction->isSuccessful(), isStored);
       EXPECT_EQ(transaction->errorType(), isStored ? kQVErrorNone : kQVErrorNetwork);
-      EXPECT_EQ(transaction->bytesTransferred() == std::ssize(body), isStored);
+      EXPECT_GE(transaction->contentLength(), std::ssize(body));
+      EXPECT_EQ(transaction->bytesTransferred() == transaction->contentLength(), isStored);
     }
   }
 }

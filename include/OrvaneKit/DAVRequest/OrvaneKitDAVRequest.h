@@ -35,8 +35,9 @@ inline constexpr int kDAVSuccess = 0;
 
 /// One HTTP or WebDAV exchange with the endpoint of a session. It makes as many attempts as redirects and challenges
 /// need, and up to three when connections fail. A status is no error here: subclasses judge it in `finalizeOperation`.
-/// But a PUT, POST or QVCREATE that a server answers with a success before all of its body has gone out, and then
-/// stops taking, fails like a connection that broke, in `OrvaneKitTQPOSIXErrorDomain` with ECONNRESET.
+/// But a request with a body, such as a PUT, POST or QVCREATE, that a server answers with a success before all of its
+/// body has gone out, and then stops taking, fails like a connection that broke, in `OrvaneKitTQPOSIXErrorDomain` with
+/// ECONNRESET.
 ///
 ///     auto request = std::make_shared<OrvaneKitDAVRequest>(session, "OPTIONS", "/Documents/");
 ///     request->dispatch();

@@ -76,8 +76,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   void setDelegate(std::weak_ptr<QVTransactionDelegate> delegate) { setTransactionDelegate(std::move(delegate)); }
 
   /// Blocks while it tries the credentials on the owner's Documents folder, and then as the user "public" on the
-  /// Public folder. Answers `kQVCredentialsValid`, `kQVErrorNotAuthorized`, `kQVErrorNetwork` (for any failure that
-  /// leaves no HTTP status) or `kQVErrorGeneral`.
+  /// Public folder. Answers `kQVCredentialsValid`, `kQVErrorNotAuthorized`, `kQVErrorNetwork` (when neither lets it in
+  /// and the try on Documents got no HTTP status) or `kQVErrorGeneral` (also when only Public was tried, as without a
+  /// password, and it failed).
   /// A session does the same by itself before its first request, and goes on as "public" when only that succeeds.
   int validateAccess();
 

@@ -1,6 +1,7 @@
 #include <OrvaneKit/DAVRequest/DAVConstants.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVMultiStatusBodyReader.h>
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVRequest.h>
+#include <OrvaneKit/Support/QVUtilities.h>
 
 #include "async/CommonErrors.h"
 #include "platform/HTTPStatus.h"
@@ -18,13 +19,26 @@ OrvaneKitDAVXMLTree::ChildHandler collecting(DAVResponses& parsed, DAVResponseCl
 
 }  // namespace
 
-/// The responses of the body so far. Once the body turns out malformed they are gone, and its end parses it whole, so
-/// that a fault is judged as it would be in a body that came at once.
+/// The responses of the body so far; once the body turns out malformed they are gone. The parse of pieces judges a
+/// document as a parse of the whole would.
 struct OrvaneKitDAVMultiStatusBodyReader::Parsing {
   explicit Parsing(DAVResponseClass makeResponse) : stream(collecting(parsed, makeResponse)) {}
 
+  void read(std::string_view piece) {
+    hasBytes = hasBytes || !piece.empty();
+    if (!stream.parse(piece)) parsed = {};
+  }
+
+  /// Whether the document is whole and well formed. The first call ends it.
+  bool isWhole() {
+    if (!verdict) verdict = stream.finish();
+    return *verdict;
+  }
+
   DAVResponses parsed;
   OrvaneKitDAVXMLTree::Stream stream;
+  std::optional<bool> verdict;
+  bool hasBytes = false;
 };
 
 OrvaneKitDAVMultiStatusBodyReader::OrvaneKitDAVMultiStatusBodyReader(DAVResponseClass makeResponse)
@@ -32,16 +46,17 @@ OrvaneKitDAVMultiStatusBodyReader::OrvaneKitDAVMultiStatusBodyReader(DAVResponse
 
 OrvaneKitDAVMultiStatusBodyReader::~OrvaneKitDAVMultiStatusBodyReader() = default;
 
+// Asked when the connection has broken, after which no byte comes.
 bool OrvaneKitDAVMultiStatusBodyReader::holdsWholeBody() const {
-  const std::optional<DAVResponses> parsed = parse(data().value_or(Data()).view());
-  return parsed && !parsed->empty();
+  return _parsing && _parsing->isWhole() && !_parsing->parsed.empty();
 }
 
 void OrvaneKitDAVMultiStatusBodyReader::requestReadResponseBody(OrvaneKitDAVRequest& request,
                                                                 const std::optional<Data>& chunk) {
   if (chunk) {
     if (!_parsing) _parsing = std::make_unique<Parsing>(_responseClass);
-    if (!_parsing->stream.parse(chunk->view())) _parsing->parsed = {};
+    _parsing->read(chunk->view());
+    if (!QVUtilities::_doDebugLogging()) return;  // Only the log would show the bytes.
   }
   DAVCollectingReader::requestReadResponseBody(request, chunk);
 }
@@ -50,29 +65,21 @@ void OrvaneKitDAVMultiStatusBodyReader::requestWillStartAfresh(OrvaneKitDAVReque
   DAVCollectingReader::requestWillStartAfresh(request);
   _parsing.reset();
   _responses.set({});
+  _rootName.set(std::nullopt);
 }
 
-void OrvaneKitDAVMultiStatusBodyReader::bodyHasEnded(OrvaneKitDAVRequest& request, std::string_view body) {
+void OrvaneKitDAVMultiStatusBodyReader::bodyHasEnded(OrvaneKitDAVRequest& request, std::string_view) {
   const std::unique_ptr<Parsing> parsing = std::move(_parsing);
-  std::optional<DAVResponses> parsed;
-  if (parsing && parsing->stream.finish()) {
-    parsed = std::move(parsing->parsed);
-  } else {
-    parsed = parse(body);
-  }
-  if (parsed) {
-    _responses.set(std::move(*parsed));
+  const bool hasBytes = parsing && parsing->hasBytes;
+  const bool isWhole = parsing && parsing->isWhole();
+  if (hasBytes) _rootName.set(std::string(isWhole ? parsing->stream.root().name() : ""));
+
+  if (isWhole) {
+    _responses.set(std::move(parsing->parsed));
   } else if (request.httpStatusCode() == kStatusMultiStatus &&
-             (!body.empty() || request.method() == OrvaneKitDAVPropFindMethod)) {
+             (hasBytes || request.method() == OrvaneKitDAVPropFindMethod)) {
     request.setError(davError(kDAVErrorGeneral));
   }
-}
-
-std::optional<DAVResponses> OrvaneKitDAVMultiStatusBodyReader::parse(std::string_view body) const {
-  DAVResponses parsed;
-  const OrvaneKitDAVXMLTree tree(body, collecting(parsed, _responseClass));
-  if (!tree.root()) return std::nullopt;
-  return parsed;
 }
 
 }  // namespace orvane

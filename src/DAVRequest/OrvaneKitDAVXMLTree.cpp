@@ -31,6 +31,7 @@ class OrvaneKitDAVXMLTree::Builder : public XMLHandler {
   explicit Builder(const ChildHandler& takeChild) : _takeChild(takeChild) {}
 
   Node takeRoot() { return std::move(_stack.front()); }
+  const Node& root() const { return _stack.front(); }
 
   void startElement(std::string_view name, std::span<const XMLAttribute> attributes) override {
     _open.push_back(_stack.size());
@@ -94,5 +95,7 @@ OrvaneKitDAVXMLTree::Stream::~Stream() = default;
 bool OrvaneKitDAVXMLTree::Stream::parse(std::string_view piece) { return !_parser.parse(piece); }
 
 bool OrvaneKitDAVXMLTree::Stream::finish(std::string_view lastPiece) { return !_parser.finish(lastPiece); }
+
+const OrvaneKitDAVXMLNode& OrvaneKitDAVXMLTree::Stream::root() const { return _builder->root(); }
 
 }  // namespace orvane

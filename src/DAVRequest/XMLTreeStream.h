@@ -25,6 +25,9 @@ class OrvaneKitDAVXMLTree::Stream {
   /// The document ends with `lastPiece`: answers whether it is whole and well formed. A tree would have a root then.
   bool finish(std::string_view lastPiece = {});
 
+  /// The document element, without the children that went to the handler. Only once `finish` has answered true.
+  const OrvaneKitDAVXMLNode& root() const;
+
  private:
   const ChildHandler _takeChild;
   std::unique_ptr<Builder> _builder;

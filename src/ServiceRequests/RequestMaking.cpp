@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <OrvaneKit/DAVRequest/MultiStatusRequests.h>
-#include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
 
 #include "platform/Log.h"
 
@@ -21,10 +20,9 @@ bool mapTrackedConflict(OrvaneKitDAVRequest& request, std::initializer_list<int>
 }
 
 bool holdsNoMultiStatus(const OrvaneKitDAVRequest& request) {
-  const std::optional<Data> body = multiStatusReaderOf(request)->data();
-  if (request.httpStatusCode() != kStatusMultiStatus || !body || !responses(request).empty()) return false;
-  const OrvaneKitDAVXMLTree tree(body->view());
-  return !tree.root() || tree.root()->name() != OrvaneKitDAVXMLMultiStatusNodeName;
+  const std::optional<std::string> root = multiStatusReaderOf(request)->rootName();
+  if (request.httpStatusCode() != kStatusMultiStatus || !root || !responses(request).empty()) return false;
+  return *root != OrvaneKitDAVXMLMultiStatusNodeName;
 }
 
 }  // namespace orvane

@@ -229,6 +229,7 @@ TEST_F(ScriptedMethods, TakeNoBrokenMultiStatusForAnEmptyOne) {
       {Reply(207, whole).cutAfter(whole.size() - 5), -1, -1, -1},
       {Reply(207, multiStatus(""), tooLong), -1, -1, -1},
       {Reply(207, whole, tooLong), 0, 1, 0},
+      {Reply(207, whole + "<!-- ", tooLong), -1, -1, -1},
       {Reply(207, multiStatus("")), 0, 1, 0},
       {Reply(207, multiStatus("<response><propstat/></response>")), 0, 0, 0},
       {Reply(424, "not XML"), 30, 30, 13},

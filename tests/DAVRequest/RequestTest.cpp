@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <thread>
 
+#include <OrvaneKit/DAVRequest/CollectionMethods.h>
 #include <OrvaneKit/Support/QVFileData.h>
 #include <OrvaneKit/Support/QVUtilities.h>
 
@@ -333,6 +334,13 @@ TEST(DAVRequestDump, ShowsTheExchangeButNoSecret) {
     EXPECT_THAT(dumpOf("POST", body), Not(HasSubstr("w0rd")));
   }
   EXPECT_THAT(dumpOf("POST", "<string>other w0rd</string>", true), Not(HasSubstr("w0rd")));
+
+  // Read while it comes, and still shown whole.
+  const std::string listed = "<multistatus xmlns='DAV:'><response><href>/a/b</href></response></multistatus>";
+  server.enqueue(Reply(207, listed).chunked(16));
+  const CapturedLog log;
+  OrvaneKitDAVListMembers::listMembersRequestWithSession(session, "/a", true)->dispatch();
+  EXPECT_THAT(log.text(), ContainsRegex("\n\nRESPONSE \\(0x[0-9a-f]+\\): HTTP/1.1 207.*\n\n" + listed + "\n\n"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,8 @@ using DAVResponses = std::vector<std::shared_ptr<const OrvaneKitDAVMultiStatusRe
 
 /// Reads the body of a 207 or a 424 into responses, each as soon as it has come. A 207 whose body does not parse fails
 /// the request with `kDAVErrorGeneral`, however many responses came before the fault; only a method other than PROPFIND
-/// may be answered by an empty one. A new attempt of the request is read afresh.
+/// may be answered by an empty one. A new attempt of the request is read afresh. The body's bytes themselves (`data`)
+/// are kept only while debug logging is on, for the log.
 class ORVANE_EXPORT OrvaneKitDAVMultiStatusBodyReader : public DAVCollectingReader {
  public:
   explicit OrvaneKitDAVMultiStatusBodyReader(DAVResponseClass makeResponse = responseClass<>);
@@ -38,7 +40,12 @@ class ORVANE_EXPORT OrvaneKitDAVMultiStatusBodyReader : public DAVCollectingRead
     return status == 207 || status == 424;
   }
 
-  /// Whether what has come is a whole document with at least one response.
+  /// The full name of the latest body's root element, once that body has ended; empty when it was no well-formed
+  /// document, and none when no byte of it came.
+  std::optional<std::string> rootName() const { return _rootName.get(); }
+
+  /// Whether what has come is a whole document with at least one response. Asked once no more can come, it ends the
+  /// parse.
   bool holdsWholeBody() const override;
 
   void requestReadResponseBody(OrvaneKitDAVRequest& request, const std::optional<Data>& chunk) override;
@@ -48,10 +55,10 @@ class ORVANE_EXPORT OrvaneKitDAVMultiStatusBodyReader : public DAVCollectingRead
   struct Parsing;
 
   void bodyHasEnded(OrvaneKitDAVRequest& request, std::string_view body) override;
-  std::optional<DAVResponses> parse(std::string_view body) const;
 
   const DAVResponseClass _responseClass;
   Guarded<DAVResponses> _responses;
+  Guarded<std::optional<std::string>> _rootName;
   std::unique_ptr<Parsing> _parsing;  // Of the body that is coming; only the request's thread touches it.
 };
 

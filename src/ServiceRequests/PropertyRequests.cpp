@@ -15,13 +15,13 @@ Value infosOf(const OrvaneKitDAVPropFindResponse& response, bool keepUnmapped) {
   return _getQVProperties(response, OrvaneKit_removeUserName(_pathFromHref(response.href())), keepUnmapped);
 }
 
-/// A response that is mapped while the rest of the reply is still coming.
+/// A response that is mapped while the rest of the reply is still coming. One that keeps no properties holds only its
+/// href, status and description beside its information, and lets the elements of its properties go at once.
 class MappedResponse : public OrvaneKitDAVPropFindResponse {
  public:
-  MappedResponse(OrvaneKitDAVXMLNode node, bool keepUnmapped)
-      : OrvaneKitDAVPropFindResponse(std::move(node)),
-        _keepsUnmapped(keepUnmapped),
-        _infos(orvane::infosOf(*this, keepUnmapped)) {}
+  MappedResponse(OrvaneKitDAVXMLNode node, bool keepUnmapped, bool keepsProperties)
+      : MappedResponse(keepsProperties ? Mapped{std::move(node)} : mappedAhead(std::move(node), keepUnmapped),
+                       keepUnmapped) {}
 
   /// As `infosOf` answers it.
   static Value infosOf(const OrvaneKitDAVPropFindResponse& response, bool keepUnmapped) {
@@ -30,13 +30,33 @@ class MappedResponse : public OrvaneKitDAVPropFindResponse {
   }
 
  private:
+  struct Mapped {
+    OrvaneKitDAVXMLNode kept;
+    std::optional<Value> infos;  // None until mapped.
+  };
+
+  MappedResponse(Mapped mapped, bool keepUnmapped)
+      : OrvaneKitDAVPropFindResponse(std::move(mapped.kept)),
+        _keepsUnmapped(keepUnmapped),
+        _infos(mapped.infos ? std::move(*mapped.infos) : orvane::infosOf(*this, keepUnmapped)) {}
+
+  static Mapped mappedAhead(OrvaneKitDAVXMLNode node, bool keepUnmapped) {
+    OrvaneKitDAVXMLNode own(OrvaneKitDAVXMLResponseNodeName);
+    for (const OrvaneKitDAVXMLNode& child : node.children()) {
+      if (!child.isText() && child.name() != OrvaneKitDAVXMLPropStatNodeName) own.addChild(child);
+    }
+    Value infos = orvane::infosOf(OrvaneKitDAVPropFindResponse(std::move(node)), keepUnmapped);
+    return {std::move(own), std::move(infos)};
+  }
+
   const bool _keepsUnmapped;
   const Value _infos;
 };
 
-template <bool keepUnmapped>
+template <bool keepUnmapped, bool keepsProperties = true>
 struct MappedResponseOf : MappedResponse {
-  explicit MappedResponseOf(OrvaneKitDAVXMLNode node) : MappedResponse(std::move(node), keepUnmapped) {}
+  explicit MappedResponseOf(OrvaneKitDAVXMLNode node)
+      : MappedResponse(std::move(node), keepUnmapped, keepsProperties) {}
 };
 
 Array infosOf(const DAVPropFindResponses& responses, bool keepUnmapped) {
@@ -118,7 +138,7 @@ void QVDAVPropFind::finalizeOperation() {
 
 QVDAVListMembers::QVDAVListMembers(DAVSessionRef session, DAVResource resource, bool showHidden)
     : OrvaneKitDAVListMembers(std::move(session), std::move(resource), showHidden,
-                              responseClass<MappedResponseOf<false>>) {}
+                              responseClass<MappedResponseOf<false, false>>) {}
 
 void QVDAVListMembers::finalizeOperation() {
   if (!mapStatus(kReadRules) || httpStatusCode() != kStatusMultiStatus) return;

@@ -21,7 +21,8 @@ std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>()(
 
 }  // namespace
 
-Dictionary::Dictionary(std::initializer_list<value_type> entries) {
+// Made whole first, so that the destructor frees the block when a store throws.
+Dictionary::Dictionary(std::initializer_list<value_type> entries) : Dictionary() {
   reserve(entries.size());
   for (const auto& [key, value] : entries) set(key, value);
 }

@@ -128,6 +128,7 @@ Dictionary::value_type* Dictionary::ownEntries(std::size_t capacity) {
 }
 
 void Dictionary::moveTo(std::size_t capacity) {
+  static_assert(sizeof(Storage) % alignof(value_type) == 0, "The entries follow the head without padding");
   capacity = std::max(capacity, size());
   void* const block = ::operator new(sizeof(Storage) + capacity * sizeof(value_type));
   auto* const storage = new (block) Storage{{1}, 0, static_cast<std::uint32_t>(capacity), 0, nullptr};

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/HTTPStatus.h"
+#include "platform/HTTPSyntax.h"
 #include "platform/Text.h"
 #include "webservices/Debug.h"
 #include "webservices/HTTPMessages.h"
@@ -30,8 +31,8 @@ std::string_view nameOf(Event event) {
 bool isTooLarge(const HTTPResponseMessage* response, std::size_t received) {
   if (received > kLargestDocument) return true;
   const std::string* announced = response ? response->headers.find("Content-Length") : nullptr;
-  const std::optional<std::int64_t> length = announced ? wholeInteger(trim(*announced)) : std::nullopt;
-  return length && *length > static_cast<std::int64_t>(kLargestDocument);
+  const std::optional<std::uint64_t> length = announced ? httpDecimal(trim(*announced, kHTTPBlanks)) : std::nullopt;
+  return length && *length > kLargestDocument;
 }
 
 }  // namespace

@@ -17,14 +17,16 @@ namespace orvane {
 /// The prefix under which a table keeps its default namespace.
 inline constexpr char kDefaultNamespaceKey[] = "__defaultNamespace";
 
-/// The namespaces in force at one element, by prefix. A copy takes constant time, and a lookup or a declaration time in
-/// proportion to the logarithm of their number, however deep the elements that declared them.
+/// The namespaces in force at one element, by prefix. A copy takes constant time, a lookup time in proportion to the
+/// logarithm of their number, and a declaration of k prefixes k times that, however deep the elements that declared
+/// them.
 class NamespaceTable {
  public:
   struct Node;
   using NodePointer = std::shared_ptr<const Node>;
 
-  /// The view is valid for as long as this table or a copy of it lives.
+  /// The view is valid for as long as this table or a copy of it lives, and the table has not declared that prefix
+  /// again.
   std::optional<std::string_view> find(std::string_view prefix) const;
 
   /// Adds the prefixes whose namespaces are texts; they hide earlier ones. Copies made before do not see them.

@@ -15,8 +15,9 @@ Value infosOf(const OrvaneKitDAVPropFindResponse& response, bool keepUnmapped) {
   return _getQVProperties(response, OrvaneKit_removeUserName(_pathFromHref(response.href())), keepUnmapped);
 }
 
-/// A response that is mapped while the rest of the reply is still coming. One that keeps no properties holds only its
-/// href, status and description beside its information, and lets the elements of its properties go at once.
+/// A response that is mapped while the rest of the reply is still coming. One that keeps no properties holds every
+/// child but its propstats (its href, status and description among them) beside its information, and lets the elements
+/// of its properties go at once.
 class MappedResponse : public OrvaneKitDAVPropFindResponse {
  public:
   MappedResponse(OrvaneKitDAVXMLNode node, bool keepUnmapped, bool keepsProperties)

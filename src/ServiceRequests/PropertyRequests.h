@@ -98,8 +98,8 @@ class QVDAVPropFind : public QVDAVPropertiesRequest {
 /// `kDAVErrorGeneral` when it names nothing, and by a dependency when it reports a failure of the collection itself.
 class QVDAVListMembers : public OrvaneKitDAVListMembers {
  public:
-  /// Each member is mapped as soon as it has come. Its responses then hold their hrefs, statuses and descriptions, but
-  /// no properties.
+  /// Each member is mapped as soon as it has come. Its responses then keep their hrefs, statuses and descriptions, but
+  /// none of their propstats.
   QVDAVListMembers(DAVSessionRef session, DAVResource resource, bool showHidden);
 
   static std::shared_ptr<QVDAVListMembers> listMembersRequestWithSession(DAVSessionRef session, std::string_view path,

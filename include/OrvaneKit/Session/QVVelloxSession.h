@@ -306,8 +306,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   // describes. Fetching the changes then fails with `kQVErrorGeneral`; so do locking and the guarded writes, whatever
   // their path, when it cannot be read.
 
-  /// Replaces the tracked paths, and forgets what is known under the dropped ones, save where a new path is or lies
-  /// under: widening or narrowing keeps the resources, changes and removals that stay tracked. Nothing is sent.
+  /// Replaces the tracked paths, and forgets what is known under the dropped ones, save what a new path still covers,
+  /// itself or through an ancestor: widening or narrowing keeps the resources, changes and removals that stay tracked.
+  /// Nothing is sent.
   void setTrackedPaths(const Texts& paths);
   Set trackedPaths() const;
 

@@ -28,7 +28,8 @@ using Array = std::vector<Value>;
 using Set = std::set<std::string, std::less<>>;
 
 /// Values by key. It keeps the order of insertion and finds a key in constant time. It never holds a none. Copies
-/// share their entries until one of them changes, which then changes a copy of its own.
+/// share their entries until one of them changes, which then changes a copy of its own; so a reference into a
+/// dictionary holds only until the dictionary changes.
 class ORVANE_EXPORT Dictionary {
  public:
   using value_type = std::pair<std::string, Value>;

@@ -18,6 +18,7 @@ class HTTPStream::State : public std::enable_shared_from_this<State> {
 
   const HTTPRequestMessage request;
   std::optional<HTTPProxy> proxy;
+  bool resendsOnDeadConnection = true;
   HTTPTransfer transfer;
 
   bool open(std::string_view mode, Client client) {
@@ -29,7 +30,7 @@ class HTTPStream::State : public std::enable_shared_from_this<State> {
     });
     signal();
     RunLoop::current().add(_source, mode);
-    transfer.start(request, proxy, mode);
+    transfer.start(request, proxy, resendsOnDeadConnection, mode);
     return true;
   }
 
@@ -87,6 +88,8 @@ HTTPStream::~HTTPStream() { close(); }
 const HTTPRequestMessage& HTTPStream::request() const { return _state->request; }
 
 void HTTPStream::setProxy(std::optional<HTTPProxy> proxy) { _state->proxy = std::move(proxy); }
+
+void HTTPStream::setResendsOnDeadConnection(bool resends) { _state->resendsOnDeadConnection = resends; }
 
 bool HTTPStream::open(std::string_view mode, Client client) { return _state->open(mode, std::move(client)); }
 

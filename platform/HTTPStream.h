@@ -52,6 +52,11 @@ class HTTPStream {
   /// tunnel is a response without a body; any other refusal of one is ECONNREFUSED.
   void setProxy(std::optional<HTTPProxy> proxy);
 
+  /// Before `open`. A request that meets its kept connection dead before any reply is sent once more, on a fresh one.
+  /// A caller that makes attempts of its own turns that off: the stream then fails with ECONNRESET, as when a
+  /// connection breaks, and the request has gone out once.
+  void setResendsOnDeadConnection(bool resends);
+
   /// Starts the exchange, which goes on while the current thread's run loop runs in `mode`. False, and nothing is sent,
   /// when the request is not well-formed or the stream has been opened before; every other failure is an event.
   bool open(std::string_view mode, Client client);

@@ -22,6 +22,7 @@ constexpr std::size_t kMostUnreadBytes = 1 << 20;
 constexpr std::uint64_t kLongestShortBody = 32 << 10;
 
 constexpr HTTPStreamError kBrokenReply = {Domain::http, HTTPStreamError::kParseFailure};
+constexpr HTTPStreamError kBrokenConnection = {Domain::posix, ECONNRESET};
 
 /// RFC 9112, 4 and 5. libcurl has checked the status line.
 HTTPResponseMessage parseHead(std::string_view head) {
@@ -65,7 +66,7 @@ HTTPStreamError classify(CURLcode result, int lastErrno, bool replyHasBegun) {
     case CURLE_RECV_ERROR:
       return replyHasBegun ? kBrokenReply : posix(ECONNRESET);
     case CURLE_GOT_NOTHING:
-      return {Domain::posix, ECONNRESET};
+      return kBrokenConnection;
     case CURLE_OPERATION_TIMEDOUT:
       return {Domain::posix, ETIMEDOUT};
     case CURLE_OUT_OF_MEMORY:
@@ -87,13 +88,14 @@ HTTPStreamError classify(CURLcode result, int lastErrno, bool replyHasBegun) {
 
 }  // namespace
 
-void HTTPTransfer::start(const HTTPRequestMessage& request, const std::optional<HTTPProxy>& proxy,
+void HTTPTransfer::start(const HTTPRequestMessage& request, const std::optional<HTTPProxy>& proxy, bool mayResend,
                          std::string_view mode) {
   try {
     _transport = HTTPTransport::borrow();
     _handle = _transport->takeHandle();
     _options.emplace(_handle, request, proxy);
     _isAnswerToHead = request.method == "HEAD";
+    setUpSendings(mayResend);
     setUpRequestBody(request);
     setUpResponse();
     _transport->start(_handle, mode, [this](CURLcode result) {
@@ -129,6 +131,17 @@ std::size_t HTTPTransfer::bytesCallback(char* bytes, std::size_t size, std::size
   }
 }
 
+// libcurl calls this right before each sending of the request: the first, and the one that it makes on a fresh
+// connection when a kept one turns out dead before any reply.
+void HTTPTransfer::setUpSendings(bool mayResend) {
+  _mayResend = mayResend;
+  const curl_prereq_callback beginSending = [](void* transfer, char*, char*, int, int) {
+    return static_cast<HTTPTransfer*>(transfer)->beginSending();
+  };
+  _options->set(CURLOPT_PREREQFUNCTION, beginSending);
+  _options->set(CURLOPT_PREREQDATA, this);
+}
+
 void HTTPTransfer::setUpRequestBody(const HTTPRequestMessage& request) {
   if (request.method == "HEAD") return _options->set(CURLOPT_NOBODY, 1L);
   const bool announcesLength =
@@ -150,16 +163,9 @@ void HTTPTransfer::setUpRequestBody(const HTTPRequestMessage& request) {
     return _options->set(CURLOPT_POSTFIELDS, _shortBody.c_str());
   }
 
-  // The body is rewound before every sending: libcurl asks for that only when some of it did get out.
-  const curl_prereq_callback rewind = [](void* transfer, char*, char*, int, int) {
-    static_cast<HTTPTransfer*>(transfer)->_bodyPosition = 0;
-    return CURL_PREREQFUNC_OK;
-  };
   const curl_seek_callback allowRewind = [](void*, curl_off_t position, int) {
     return position == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
   };
-  _options->set(CURLOPT_PREREQFUNCTION, rewind);
-  _options->set(CURLOPT_PREREQDATA, this);
   _options->set(CURLOPT_SEEKFUNCTION, allowRewind);
   _options->set(CURLOPT_UPLOAD, 1L);
   _options->set(CURLOPT_UPLOAD_BUFFERSIZE, kBufferSize);
@@ -174,6 +180,16 @@ void HTTPTransfer::setUpResponse() {
   _options->set(CURLOPT_HEADERDATA, this);
   _options->set(CURLOPT_WRITEFUNCTION, bytesCallback<&HTTPTransfer::receiveBody, CURL_WRITEFUNC_ERROR>);
   _options->set(CURLOPT_WRITEDATA, this);
+}
+
+int HTTPTransfer::beginSending() {
+  if (std::exchange(_hasBeenSent, true) && !_mayResend) {
+    _error = kBrokenConnection;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  // A streamed body starts again with every sending: libcurl asks to rewind it only when some of it did get out.
+  _bodyPosition = 0;
+  return CURL_PREREQFUNC_OK;
 }
 
 std::size_t HTTPTransfer::supplyBody(std::span<char> buffer) {

@@ -27,8 +27,10 @@ class HTTPTransfer {
   HTTPTransfer(const HTTPTransfer&) = delete;
   HTTPTransfer& operator=(const HTTPTransfer&) = delete;
 
-  /// A transfer that cannot start has finished with an error.
-  void start(const HTTPRequestMessage& request, const std::optional<HTTPProxy>& proxy, std::string_view mode);
+  /// A transfer that cannot start has finished with an error. Without `mayResend`, one whose kept connection turns out
+  /// dead fails instead of sending the request again.
+  void start(const HTTPRequestMessage& request, const std::optional<HTTPProxy>& proxy, bool mayResend,
+             std::string_view mode);
 
   /// Gives the transport back.
   void stop();
@@ -44,9 +46,11 @@ class HTTPTransfer {
   template <std::size_t (HTTPTransfer::*handler)(std::span<char>), std::size_t failure>
   static std::size_t bytesCallback(char* bytes, std::size_t size, std::size_t count, void* transfer);
 
+  void setUpSendings(bool mayResend);
   void setUpRequestBody(const HTTPRequestMessage& request);
   void setUpResponse();
 
+  int beginSending();
   std::size_t supplyBody(std::span<char> buffer);
   std::size_t receiveHeaderLine(std::span<char> bytes);
   std::size_t receiveBody(std::span<char> bytes);
@@ -64,6 +68,8 @@ class HTTPTransfer {
   CURL* _handle = nullptr;
   std::optional<HTTPRequestOptions> _options;
 
+  bool _mayResend = true;
+  bool _hasBeenSent = false;
   std::string _shortBody;
   std::uint64_t _bodyPosition = 0;
   std::uint64_t _bytesSent = 0;

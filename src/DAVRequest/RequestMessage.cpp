@@ -88,6 +88,8 @@ OrvaneKitDAVRequest::Failure OrvaneKitDAVRequest::newStreamWithRequestMessage(st
     message.headers.set(OrvaneKitDAVContentLengthHeader, concat(length));
   }
   stream = std::make_unique<HTTPStream>(std::move(message), std::move(source));
+  // Every sending is one of the request's attempts, which it counts and shows in the debug log.
+  stream->setResendsOnDeadConnection(false);
   return std::nullopt;
 }
 

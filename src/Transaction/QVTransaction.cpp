@@ -9,6 +9,7 @@
 
 #include "async/CommonErrors.h"
 #include "async/LoggingExceptions.h"
+#include "platform/ScopeExit.h"
 #include "src/Support/ThreadSafeMutableDictionary.h"
 
 namespace orvane {
@@ -188,6 +189,11 @@ void QVTransaction::abort() {
     if (_finished || _ending || _aborted.exchange(true)) return;
   }
   if (_operation) _operation->abortOperation();
+  // No callback follows on the thread that made the transaction, and a wait there for the end would never ask again.
+  // Once the delegate has been told, an empty message wakes that thread's loop where a callback would have.
+  const ScopeExit wakeTheCreatingThread([this] {
+    if (_completionPort) _completionPort->send([] {});
+  });
   if (const auto delegate = _delegate(); delegate && !_useSynchronous) delegate->transactionAborted(*this);
 }
 

@@ -23,7 +23,7 @@ constexpr char kAborted[] = "TQErrorDomain 1";
 
 std::string posixError(int code) { return concat(OrvaneKitTQPOSIXErrorDomain, ' ', code); }
 
-/// A connection that is reused and then dropped is tried again below the request, and would blur the counts.
+/// Ends the connection with the reply, so that the next attempt opens one of its own.
 Reply closing(const Reply& reply) { return reply.withHeader("Connection", "close"); }
 
 using DAVRequest = ScriptedEndpoint;
@@ -301,6 +301,56 @@ TEST_F(DAVRequest, RunsOnAnyThreadAndInsideAnother) {
     EXPECT_EQ(outer->run(), "200");
     EXPECT_EQ(outer->reader->bytes, "body");
   }).join();
+}
+
+TEST(DAVRequestAttempts, KeptConnectionThatDiesCostsOneOfThreeSendsAndEachShowsInTheLog) {
+  writePreferences({{kQVLoggingLevel, kQVDebugLogging}});
+  ScriptedServer server;
+  server.otherwise(Reply::close());
+  const auto session = sessionFor(server.url());
+  const TemporaryFolder folder;
+  const std::string longBytes = repeated("0123456789abcde", 5'000);  // Streamed, where a short body goes with the head.
+  const struct {
+    std::string method;
+    std::optional<Data> body;
+    std::vector<Reply> replies;  // After those, the connection is closed without an answer.
+    std::string outcome;
+    std::size_t sends;
+  } cases[] = {
+      {"PUT", Data("hello"), {}, posixError(ECONNRESET), 3},
+      {"PUT", Data(longBytes), {}, posixError(ECONNRESET), 3},
+      {"PUT", Data(QVFileData::dataWithLocalFile(folder.write("short", "hello"))), {}, posixError(ECONNRESET), 3},
+      {"PUT", Data(QVFileData::dataWithLocalFile(folder.write("long", longBytes))), {}, posixError(ECONNRESET), 3},
+      {"PUT", Data(QVFileData::dataWithLocalFile(folder.path("long"))), {Reply::close(), Reply(201)}, "201", 2},
+      {"GET", std::nullopt, {Reply::close(), Reply(200, "body")}, "200", 2},
+  };
+  for (const bool isAsync : {false, true}) {
+    for (const auto& row : cases) {
+      SCOPED_TRACE(testing::Message() << row.method << ' ' << (row.body ? row.body->size() : 0) << ' ' << isAsync);
+      const auto run = [isAsync](ProbeRequest& request) {
+        if (!isAsync) return request.run();
+        request.async();
+        return request.awaitOutcome();
+      };
+      server.forgetRequests();
+      server.enqueue(Reply(200, "kept"));
+      ASSERT_EQ(run(*probe(session)), "200");
+
+      for (const Reply& reply : row.replies) server.enqueue(reply);
+      const CapturedLog log;
+      const auto request = probe(session, row.method, "/a", row.body);
+      EXPECT_EQ(run(*request), row.outcome);
+
+      const std::vector<Request> sent = server.requests({row.method, "/a"});
+      ASSERT_THAT(sent, SizeIs(row.sends));
+      EXPECT_EQ(sent.front().connection, server.requests().front().connection);
+      const std::string expectedBody = row.body ? std::string(row.body->view()) : "";
+      for (const Request& each : sent) EXPECT_TRUE(each.body == expectedBody);
+      std::size_t dumps = 0;
+      for (std::size_t at = 0; (at = log.text().find("\n\nREQUEST (", at)) != std::string::npos; ++at) ++dumps;
+      EXPECT_EQ(dumps, row.sends);
+    }
+  }
 }
 
 TEST(DAVRequestDump, ShowsTheExchangeButNoSecret) {

@@ -11,6 +11,7 @@
 
 #include "tests/harness/CapturedLog.h"
 #include "tests/harness/CountingDelegate.h"
+#include "tests/harness/Gate.h"
 #include "tests/harness/Preferences.h"
 #include "tests/harness/ReleaseOf.h"
 #include "tests/harness/ScriptedServer.h"
@@ -205,6 +206,39 @@ TEST_F(TransactionTest, ShowsProgressWhileItRunsAndCanBeAborted) {
   transaction.reset();
   released.wait();
   RunLoop::current().runPending();
+  EXPECT_EQ(delegate->calls(), 1);
+}
+
+TEST_F(TransactionTest, AbortOnAnotherThreadEndsAWaitOnTheThreadThatMadeIt) {
+  server.otherwise(Reply::never());
+  const auto transaction = asynchronous(request("GET", "/alice/a"));
+  RunLoop& loop = RunLoop::current();
+  const Gate waiting;
+  std::promise<void> sawTheAbort;
+  std::atomic<bool> isRescued = false;
+  std::jthread aborter([&, seen = sawTheAbort.get_future()] {
+    waiting.wait();
+    server.waitForRequests(1);
+    transaction->abort();
+    if (seen.wait_for(kPatience) == std::future_status::ready) return;
+    isRescued = true;
+    loop.wakeUp();
+  });
+
+  // The abort comes after the loop has asked for the last time before it waits.
+  bool hasAsked = false;
+  loop.runUntil([&] {
+    if (!std::exchange(hasAsked, true)) {
+      waiting.open();
+      return false;
+    }
+    if (delegate->calls() == 0) return isRescued.load();
+    sawTheAbort.set_value();
+    return true;
+  });
+  EXPECT_FALSE(isRescued) << "nothing woke the loop";
+  aborter.join();
+  EXPECT_EQ(delegate->aborts, 1);
   EXPECT_EQ(delegate->calls(), 1);
 }
 

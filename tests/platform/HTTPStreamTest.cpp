@@ -289,6 +289,21 @@ TEST_F(HTTPStreamTest, ResendsTheWholeBodyWhenAKeptConnectionIsDead) {
   }
 }
 
+TEST_F(HTTPStreamTest, ThatMakesItsOwnAttemptsFailsWhereAKeptConnectionIsDead) {
+  for (const std::string& bytes : {numberedBytes(100), numberedBytes(600'000)}) {
+    server.forgetRequests();
+    get();
+    server.enqueue(Reply::close());
+    HTTPStream stream(message("PUT", server.url(), {}, bytes));
+    stream.setResendsOnDeadConnection(false);
+    EXPECT_EQ(run(stream).error, (HTTPStreamError{Domain::posix, ECONNRESET}));
+    const std::vector<Request> sent = server.requests({"PUT"});
+    ASSERT_THAT(sent, SizeIs(1));
+    EXPECT_TRUE(sent.front().body == bytes);
+    EXPECT_EQ(sent.front().connection, server.requests().front().connection);
+  }
+}
+
 TEST_F(HTTPStreamTest, KeepsTheConnectionAcrossThreadsAndAfterAnUnreadReply) {
   server.enqueue(Reply(401, "who?"));
   auto stream = std::make_unique<HTTPStream>(message("GET", server.url()));

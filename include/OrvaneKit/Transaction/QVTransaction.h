@@ -76,8 +76,10 @@ class ORVANE_EXPORT QVTransaction final : public std::enable_shared_from_this<QV
   Value context() const { return _context.get(); }
   void setContext(Value context) { _context.set(std::move(context)); }
 
-  /// Stops an asynchronous transaction and calls the delegate's `transactionAborted` before it returns. The server
-  /// may have acted on the request all the same. Does nothing to a transaction whose end has come already.
+  /// Stops an asynchronous transaction and calls the delegate's `transactionAborted`, on the calling thread, before it
+  /// returns; the delegate hears nothing more of it. The loop of the thread that made the transaction is woken, so that
+  /// a `RunLoop::runUntil` there asks again. The server may have acted on the request all the same. Does nothing to a
+  /// transaction whose end has come already.
   void abort();
 
   // The rest is for the issuers of transactions.

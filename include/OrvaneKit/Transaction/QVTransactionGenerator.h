@@ -24,7 +24,8 @@ class ORVANE_EXPORT QVTransactionDelegate {
   virtual void transactionSuccessful(QVTransaction&) {}
   virtual void transactionHadError(QVTransaction&) {}
 
-  /// Called from within `QVTransaction::abort`, on the thread that aborts.
+  /// Called from within `QVTransaction::abort`, on the thread that aborts. The thread that made the transaction gets
+  /// no call, but its loop is woken, so that a wait there for the end asks again.
   virtual void transactionAborted(QVTransaction&) {}
 };
 

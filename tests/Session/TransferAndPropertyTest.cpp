@@ -377,13 +377,16 @@ TEST_P(ScriptedEitherMode, AReadWhoseLengthCannotBeReadFailsLikeOneCutShort) {
 }
 
 TEST_P(ScriptedEitherMode, APartAnswersARangeOnlyWhenItIsThatRange) {
-  // The bytes 5 and 6 are asked for. Only the last of a resource may be missing, and only where the reply says so.
+  // The bytes 5 and 6 are asked for. Only the last of a resource may be missing, and only where the reply says so or
+  // does not know where the resource ends.
   const std::tuple<std::string, std::optional<std::string>, bool> cases[] = {
-      {"56", "bytes 5-6/10", true}, {"56", "bytes 5-6/*", true},    {"5", "bytes 5-5/6", true},
-      {"56", std::nullopt, false},  {"01", "bytes 0-1/10", false},  {"67", "bytes 6-7/10", false},
-      {"5", "bytes 5-5/10", false}, {"5", "bytes 5-5/*", false},    {"567", "bytes 5-7/10", false},
-      {"5", "bytes 5-6/10", false}, {"56", "bytes 5-6/6", false},   {"56", "items 5-6/10", false},
-      {"56", "bytes 5-6", false},   {"56", "bytes +5-6/10", false}, {"", "bytes */10", false}};
+      {"56", "bytes 5-6/10", true},   {"56", "bytes 5-6/*", true},   {"5", "bytes 5-5/6", true},
+      {"5", "bytes 5-5/*", true},     {"56", std::nullopt, false},   {"01", "bytes 0-1/10", false},
+      {"67", "bytes 6-7/10", false},  {"5", "bytes 5-5/10", false},  {"5", "bytes 5-5/7", false},
+      {"567", "bytes 5-7/10", false}, {"567", "bytes 5-7/*", false}, {"5", "bytes 5-6/10", false},
+      {"5", "bytes 5-6/*", false},    {"", "bytes 5-5/*", false},    {"56", "bytes 5-5/*", false},
+      {"56", "bytes 5-6/6", false},   {"56", "items 5-6/10", false}, {"56", "bytes 5-6", false},
+      {"56", "bytes +5-6/10", false}, {"", "bytes */10", false},     {"6", "bytes 6-6/*", false}};
   for (const auto& [body, contentRange, isThatRange] : cases) {
     SCOPED_TRACE(contentRange.value_or("none"));
     server.otherwise(contentRange ? Reply(206, body, {{"Content-Range", *contentRange}}) : Reply(206, body));

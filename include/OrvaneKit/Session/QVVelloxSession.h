@@ -88,9 +88,10 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   /// it. A resource that has not changed since the date is a success with the status 304 and empty data.
   ///
   /// A range comes with the status 206, which is a success only when its "Content-Range" begins at the range's first
-  /// byte and ends at its last (or before that, where the complete length it gives says that the resource ends there),
-  /// and the body holds exactly those bytes. A server that ignores the range sends everything, with 200: that is a
-  /// success only when the whole resource lies within the range from its start. Any other answer to a range fails with
+  /// byte and ends at its last (or before that, where the complete length it gives says that the resource ends there,
+  /// or where it gives "*" for a length that the server does not know), and the body holds exactly those bytes. A
+  /// server that ignores the range sends everything, with 200: that is a success only when the whole resource lies
+  /// within the range from its start. Any other answer to a range fails with
   /// ("DAVErrorDomain", 30). A range that is empty or too large is logged, and the answer is null.
   QVTransactionRef getDataAtPath(std::string_view path, std::optional<Date> ifModifiedSince = std::nullopt,
                                  std::optional<QVByteRange> byteRange = std::nullopt);

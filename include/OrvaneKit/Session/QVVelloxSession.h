@@ -228,6 +228,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   /// The members' information, as `listCollectionAtPath` gives it. None unless all of the listing could be read.
   std::optional<Array> _detailedContentsAtPath(std::string_view path);
 
+  /// The information of what is at `path`, as `extendedAttributesAtPath` gives it. None when nothing is there.
+  std::optional<Value> _detailedAttributesAtPath(std::string_view path);
+
   /// Copies a file, or a folder with all that it holds, to a path where nothing is. Either path may be local or on the
   /// disk: the source is local when the local file system has it, and the destination when the local file system has
   /// what stands before its last "/".
@@ -237,7 +240,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   ///
   /// An upload or a download that fails removes what it has made. An upload follows symbolic links to files; a folder
   /// that holds any other link, a pipe or a device is not sent at all. A download is gathered in "/tmp", and fails for
-  /// names that cannot be local ones and for folders that are nested hundreds of levels deep.
+  /// names that cannot be local ones, for folders that are nested hundreds of levels deep, and for a file whose body is
+  /// not as long as the disk's properties or listing said.
   bool copyPath(const std::string& source, const std::string& destination);
 
   /// Moves within the disk or within the local file system. Between the two it copies and leaves the source in place,

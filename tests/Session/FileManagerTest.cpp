@@ -252,5 +252,29 @@ TEST_F(FileManager, ASingleFileComesDownOnlyAsLongAsItsPropertiesSay) {
   }
 }
 
+TEST_F(FileManager, AListingOfAnotherTreeIsNoEmptyFolder) {
+  // "/alice/d/" is asked for. A proxy may answer with the paths of the server's own root.
+  for (const bool isSynchronous : {true, false}) {
+    SCOPED_TRACE(isSynchronous);
+    disk->setIsSynchronous(isSynchronous);
+    for (const char* href : {"/d/", "/alice/", "/alice/dd/", "http://127.0.0.1/d/"}) {
+      SCOPED_TRACE(href);
+      server.enqueue({"PROPFIND", "/alice/d"}, multiStatusReply(folderResponse(href)));
+      EXPECT_EQ(disk->_detailedContentsAtPath("/d"), std::nullopt);
+      EXPECT_FALSE(download(multiStatusReply(folderResponse(href))));
+      EXPECT_THAT(treeAt(local.path()), IsEmpty());
+      removeTree(local.path("d"));
+    }
+    for (const char* href : {"/alice/d", "http://elsewhere/alice/%64/"}) {
+      SCOPED_TRACE(href);
+      server.enqueue({"PROPFIND", "/alice/d"}, multiStatusReply(folderResponse(href)));
+      EXPECT_EQ(disk->_detailedContentsAtPath("/d"), Array());
+      EXPECT_TRUE(download(multiStatusReply(folderResponse(href))));
+      EXPECT_EQ(treeAt(local.path()), (Tree{{"d", std::nullopt}}));
+      removeTree(local.path("d"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane::test

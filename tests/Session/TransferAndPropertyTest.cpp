@@ -397,6 +397,50 @@ TEST_P(ScriptedEitherMode, APartAnswersARangeOnlyWhenItIsThatRange) {
   }
 }
 
+TEST_P(ScriptedEitherMode, AListingOfAnotherTreeIsNoEmptyOne) {
+  // "/alice/m a/" is asked for. A proxy may answer with the paths of the server's own root.
+  const std::string member = propertiesResponse("/alice/m%20a/b", "");
+  const std::pair<std::string, std::ptrdiff_t> naming[] = {
+      {propertiesResponse("/alice/m%20a/", "") + member, 1},
+      {propertiesResponse("/alice/m a", "") + member, 1},
+      {propertiesResponse("http://elsewhere:81/alice/m%20a/", ""), 0},
+      {propertiesResponse("/alice/%6D%20%61/", "") + propertiesResponse("/alice/%6d%20%61/c/", ""), 1},
+      {member, 1},
+  };
+  const std::string elsewhere[] = {
+      propertiesResponse("/m%20a/", "") + propertiesResponse("/m%20a/b", ""),
+      propertiesResponse("/alice/", ""),
+      propertiesResponse("/alice/m%20ab/", "") + propertiesResponse("/alice/m%20ab/c", ""),
+      propertiesResponse("http://127.0.0.1/m%20a/b/c", ""),
+      propertiesResponse("/alice/m%20a/../b/c", ""),
+  };
+  const auto membersIn = [](const Value& result) { return result.ifArray() ? std::ssize(result.asArray()) : -1; };
+  // Each ended, since in the asynchronous mode they end in any order.
+  const auto calls = [&] {
+    std::vector listings{disk->listCollectionAtPath("m a"), disk->_listCollectionAtPath("m a", std::nullopt),
+                         disk->_issuePropFindAtPath("m a", OrvaneKitDAVOneDepth, std::nullopt, true)};
+    for (const QVTransactionRef& listing : listings) ended(listing);
+    return listings;
+  };
+  for (const std::string& responses : elsewhere) {
+    server.otherwise(multiStatusReply(responses));
+    for (const QVTransactionRef& listing : calls()) {
+      SCOPED_TRACE(concat(&responses - elsewhere, ' ', listing->method()));
+      EXPECT_FALSE(listing->isSuccessful());
+      EXPECT_EQ(listing->_error(), OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorGeneral));
+      EXPECT_EQ(listing->result(), Value());
+    }
+  }
+  for (const auto& [responses, members] : naming) {
+    SCOPED_TRACE(responses);
+    server.otherwise(multiStatusReply(responses));
+    const std::vector<QVTransactionRef> listings = calls();
+    for (const QVTransactionRef& listing : listings) EXPECT_TRUE(listing->isSuccessful()) << listing->method();
+    EXPECT_EQ(membersIn(listings[0]->result()), members);
+    EXPECT_EQ(membersIn(listings[1]->result()), members);
+  }
+}
+
 TEST_F(ScriptedDisk, EachWriteGoesToItsPathWithItsHeadersAndTokens) {
   const TemporaryFolder folder;
   const std::string file = folder.write("file", "bytes");

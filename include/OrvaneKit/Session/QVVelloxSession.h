@@ -140,7 +140,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   /// type, date of change and lock, and whether it is a collection.
   QVTransactionRef extendedAttributesAtPath(std::string_view path);
 
-  /// The result is an array with that information for each member, hidden ones too, in the server's order.
+  /// The result is an array with that information for each member, hidden ones too, in the server's order. A reply
+  /// that names neither the collection nor a path in it, as one of another tree does, fails in
+  /// `OrvaneKitDAVErrorDomain` with `kDAVErrorGeneral`, as one that names nothing does.
   QVTransactionRef listCollectionAtPath(std::string_view path);
 
   /// The result is a dictionary with `kQVVelloxQuotaInBytes` and `kQVVelloxSpaceUsedInBytes`. Fails when the server
@@ -158,7 +160,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
                                          std::string_view nameSpace = {});
 
   /// Asks for the properties of these full names, or for all, down to the depth "0", "1" or "infinity". The result maps
-  /// each path to its information, which also has the text of every other property, under its full name.
+  /// each path to its information, which also has the text of every other property, under its full name. A reply that
+  /// names only paths that are neither the resource nor below it fails as a listing of another tree does.
   QVTransactionRef _issuePropFindAtPath(std::string_view path, const std::string& depth,
                                         const std::optional<Array>& properties, bool includingParent = true);
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <OrvaneKit/DAVRequest/MultiStatusRequests.h>
 
 #include "platform/Path.h"
@@ -9,11 +11,25 @@ namespace {
 
 std::size_t depthOf(std::string_view path) { return pathComponents(path).size(); }
 
-std::size_t depthOfURI(std::string_view uri) {
-  return depthOf(standardizedPath(percentDecodeOrKeep(uri.substr(0, uri.find('?')))));
+/// The request's path, unescaped, without its query.
+std::string requestedPath(std::string_view uri) {
+  return standardizedPath(percentDecodeOrKeep(uri.substr(0, uri.find('?'))));
 }
 
+std::size_t depthOfURI(std::string_view uri) { return depthOf(requestedPath(uri)); }
+
 }  // namespace
+
+bool namesRequestedTree(const OrvaneKitDAVRequest& request) {
+  const std::string requested = requestedPath(request.uri());
+  const std::vector<std::string_view> within = pathComponents(requested);
+  return std::ranges::any_of(responses(request), [&](const auto& response) {
+    if (!response->href()) return false;
+    const std::string named = standardizedPath(response->path());
+    const std::vector<std::string_view> segments = pathComponents(named);
+    return segments.size() >= within.size() && std::equal(within.begin(), within.end(), segments.begin());
+  });
+}
 
 void _initReaderWithClass(OrvaneKitDAVRequest& request, DAVResponseClass makeResponse) {
   attachReader<OrvaneKitDAVMultiStatusBodyReader>(request, OrvaneKit_DAVMultiStatusBodyReaderInfo, makeResponse);

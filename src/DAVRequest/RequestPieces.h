@@ -39,6 +39,10 @@ std::shared_ptr<Reader> attachReader(OrvaneKitDAVRequest& request, const char* k
 /// Null when the request has none, or has dropped it.
 std::shared_ptr<OrvaneKitDAVMultiStatusBodyReader> multiStatusReaderOf(const OrvaneKitDAVRequest& request);
 
+/// Whether a response of the multistatus names the requested resource, or a path below it, whatever its escapes, its
+/// trailing "/" and its scheme and host. A server behind a proxy may answer with the paths of its own root instead.
+bool namesRequestedTree(const OrvaneKitDAVRequest& request);
+
 /// Sets the body and its content type, "text/xml". Throws `InvalidArgumentException` for a document with text that XML
 /// cannot carry, which `OrvaneKitDAVXMLNode::dataUsingEncoding` answers as none.
 void setXMLBody(OrvaneKitDAVRequest& request, std::string document);

@@ -76,10 +76,11 @@ Dictionary keyedByPath(const Array& all) {
   return byPath;
 }
 
-/// The error of a 207 that reports the requested resource itself as a failure, or that is no multistatus at all; a
-/// listing without members, or a resource without properties, would else stand in its place.
+/// The error of a 207 that reports the requested resource itself as a failure, that names only other paths, or that is
+/// no multistatus at all; a listing without members, or a resource without properties, would else stand in its place.
 std::optional<int> failureOfRequestedResource(const OrvaneKitDAVRequest& request) {
   if (holdsNoMultiStatus(request)) return kDAVErrorGeneral;
+  if (!responses(request).empty() && !namesRequestedTree(request)) return kDAVErrorGeneral;
   const DAVPropFindResponses members = memberResponses(request);
   for (const auto& response : propFindResponses(request)) {
     if (reportsOwnFailure(*response) && std::ranges::find(members, response) == members.end()) {

@@ -64,8 +64,8 @@ class QVDAVPropPatch : public QVDAVPropertiesRequest {
 };
 
 /// Asks for any properties, and keeps the unknown ones too. Fails by `kPropertyRules`; on a 207, with
-/// `kDAVErrorGeneral` when it holds another document, and by a dependency when it reports a failure of the requested
-/// resource itself.
+/// `kDAVErrorGeneral` when it holds another document or names only other paths than the requested resource and those
+/// below it, and by a dependency when it reports a failure of the requested resource itself.
 class QVDAVPropFind : public QVDAVPropertiesRequest {
  public:
   QVDAVPropFind(DAVSessionRef session, std::string depth, std::string_view path, const std::optional<Array>& properties,
@@ -95,7 +95,8 @@ class QVDAVPropFind : public QVDAVPropertiesRequest {
 };
 
 /// Lists a collection; a member that cannot be mapped is left out. Fails by `kReadRules`; on a 207, with
-/// `kDAVErrorGeneral` when it names nothing, and by a dependency when it reports a failure of the collection itself.
+/// `kDAVErrorGeneral` when it names neither the collection nor a path in it, and by a dependency when it reports a
+/// failure of the collection itself.
 class QVDAVListMembers : public OrvaneKitDAVListMembers {
  public:
   /// Each member is mapped as soon as it has come. Its responses then keep their hrefs, statuses and descriptions, but

@@ -67,10 +67,11 @@ std::optional<ContentRange> contentRangeIn(std::string_view text) {
 }
 
 /// A part stands for the range when it begins where the range does and ends where it does, or before that where the
-/// resource ends, and when the body holds all of it.
+/// resource ends or may end, since the server does not know its length, and when the body holds all of it.
 bool isTheRange(const std::optional<ContentRange>& part, ByteBounds range, std::int64_t bodyLength) {
   if (!part || part->first != range.rangeStart || part->last > range.rangeEnd) return false;
-  const bool endsAsAsked = part->last == range.rangeEnd || part->completeLength == part->last + 1;
+  const bool endsAsAsked =
+      part->last == range.rangeEnd || !part->completeLength || part->completeLength == part->last + 1;
   return endsAsAsked && bodyLength >= 0 && static_cast<std::uint64_t>(bodyLength) == part->last - part->first + 1;
 }
 

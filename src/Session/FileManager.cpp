@@ -46,11 +46,16 @@ std::optional<Data> QVVelloxSession::contentsAtPath(std::string_view path) {
 }
 
 bool QVVelloxSession::fileExistsAtPath(std::string_view path, bool* isDirectory) {
+  const std::optional<Value> infos = _detailedAttributesAtPath(path);
+  if (isDirectory) *isDirectory = infos && (*infos)[kQVIsCollection].boolValue();
+  return infos.has_value();
+}
+
+std::optional<Value> QVVelloxSession::_detailedAttributesAtPath(std::string_view path) {
   const auto request = QVDAVGetProps::getPropsRequestWithSession(_sessionData(), _velloxPathForURI(path),
                                                                  attributeList(_extendedAttributes));
-  const bool exists = _synchronousTransactionStatus(request) && !request->infos().isNone();
-  if (isDirectory) *isDirectory = exists && request->infos()[kQVIsCollection].boolValue();
-  return exists;
+  if (!_synchronousTransactionStatus(request) || request->infos().isNone()) return std::nullopt;
+  return request->infos();
 }
 
 std::optional<QVVelloxSession::Texts> QVVelloxSession::directoryContentsAtPath(std::string_view path) {

@@ -67,6 +67,12 @@ bool isPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == name.npos && name.find('\0') == name.npos;
 }
 
+/// The length that a resource's information gives, when it gives one.
+std::optional<std::int64_t> lengthIn(const Value& infos) {
+  const std::int64_t* const length = infos[kQVContentLength].ifInteger();
+  return length ? std::optional(*length) : std::nullopt;
+}
+
 struct Member {
   std::string diskName;
   std::string localName;
@@ -85,16 +91,14 @@ std::optional<Member> memberFrom(const Value& infos, std::size_t folderDepth) {
 
   if (pathComponents(path).size() != folderDepth || !isAddressable(diskName)) return std::nullopt;
   if (!isPlainName(diskName) || !isPlainName(localName)) return std::nullopt;
-  const std::int64_t* const length = infos[kQVContentLength].ifInteger();
-  return Member{diskName, localName, infos[kQVIsCollection].boolValue() || path.ends_with('/'),
-                length ? std::optional(*length) : std::nullopt};
+  return Member{diskName, localName, infos[kQVIsCollection].boolValue() || path.ends_with('/'), lengthIn(infos)};
 }
 
 // Neither of the next two writes over anything, so two members of one name fail the download.
 
 /// A body of another length than `length`, when that is known, is not the file: it was cut short, or has changed.
 bool _downloadFile(QVVelloxSession& disk, std::string_view diskPath, const std::string& localPath,
-                   std::optional<std::int64_t> length = std::nullopt) {
+                   std::optional<std::int64_t> length) {
   const auto file = std::make_shared<FileHandle>(FileHandle::open(localPath, FileHandle::Mode::create));
   const auto request =
       std::make_shared<OrvaneKitDAVGetToFile>(disk._sessionData(), disk._velloxPathForURI(diskPath), file);
@@ -128,14 +132,16 @@ bool _uploadPath(QVVelloxSession& disk, const std::string& localPath, std::strin
 }
 
 bool _downloadPath(QVVelloxSession& disk, const std::string& diskPath, const std::string& localPath) {
-  bool isCollection = false;
-  if (fileExists(localPath) || !disk.fileExistsAtPath(diskPath, &isCollection)) return false;
+  if (fileExists(localPath)) return false;
+  // A file is held to the length that these give, as a folder's members are held to their listing's.
+  const std::optional<Value> infos = disk._detailedAttributesAtPath(diskPath);
+  if (!infos) return false;
 
   const std::string folder = createTemporaryFolder(kTemporaryFolder, _tempFilePrefix());
   const ScopeExit removeFolder([&] { removeTree(folder); });
   const std::string item = appendingPathComponent(folder, _baseName(localPath));
-  const bool isWhole =
-      isCollection ? _downloadDir(disk, diskPath, item, kDeepestDownload) : _downloadFile(disk, diskPath, item);
+  const bool isWhole = (*infos)[kQVIsCollection].boolValue() ? _downloadDir(disk, diskPath, item, kDeepestDownload)
+                                                             : _downloadFile(disk, diskPath, item, lengthIn(*infos));
   if (isWhole) moveTree(item, localPath);
   return isWhole;
 }

@@ -231,5 +231,50 @@ TEST_F(FileManager, DownloadIsWholeOrAbsent) {
   EXPECT_TRUE(download(listingOf(good)));
 }
 
+TEST_F(FileManager, ASingleFileComesDownOnlyAsLongAsItsPropertiesSay) {
+  // Without a length of its own, a body that ends early is framed by the close alone.
+  const std::string half(500'000, 'x');
+  server.on({"PROPFIND", "/alice/f"},
+            multiStatusReply(propertiesResponse("/alice/f", "<D:getcontentlength>1000000</D:getcontentlength>")));
+  for (const bool isSynchronous : {true, false}) {
+    SCOPED_TRACE(isSynchronous);
+    disk->setIsSynchronous(isSynchronous);
+    server.on({"GET", "/alice/f"}, Reply::raw("HTTP/1.0 200 OK\r\n\r\n" + half));
+    EXPECT_FALSE(disk->copyPath("/f", local.path("f")));
+    EXPECT_FALSE(fileExists(local.path("f")));
+    EXPECT_THAT(temporaryItems(), IsEmpty());
+    removeTree(local.path("f"));
+
+    server.on({"GET", "/alice/f"}, Reply::raw("HTTP/1.0 200 OK\r\n\r\n" + half + half));
+    EXPECT_TRUE(disk->copyPath("/f", local.path("f")));
+    EXPECT_TRUE(readFile(local.path("f")) == half + half);
+    removeTree(local.path("f"));
+  }
+}
+
+TEST_F(FileManager, AListingOfAnotherTreeIsNoEmptyFolder) {
+  // "/alice/d/" is asked for. A proxy may answer with the paths of the server's own root.
+  for (const bool isSynchronous : {true, false}) {
+    SCOPED_TRACE(isSynchronous);
+    disk->setIsSynchronous(isSynchronous);
+    for (const char* href : {"/d/", "/alice/", "/alice/dd/", "http://127.0.0.1/d/"}) {
+      SCOPED_TRACE(href);
+      server.enqueue({"PROPFIND", "/alice/d"}, multiStatusReply(folderResponse(href)));
+      EXPECT_EQ(disk->_detailedContentsAtPath("/d"), std::nullopt);
+      EXPECT_FALSE(download(multiStatusReply(folderResponse(href))));
+      EXPECT_THAT(treeAt(local.path()), IsEmpty());
+      removeTree(local.path("d"));
+    }
+    for (const char* href : {"/alice/d", "http://elsewhere/alice/%64/"}) {
+      SCOPED_TRACE(href);
+      server.enqueue({"PROPFIND", "/alice/d"}, multiStatusReply(folderResponse(href)));
+      EXPECT_EQ(disk->_detailedContentsAtPath("/d"), Array());
+      EXPECT_TRUE(download(multiStatusReply(folderResponse(href))));
+      EXPECT_EQ(treeAt(local.path()), (Tree{{"d", std::nullopt}}));
+      removeTree(local.path("d"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane::test

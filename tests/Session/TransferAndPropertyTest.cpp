@@ -377,13 +377,16 @@ TEST_P(ScriptedEitherMode, AReadWhoseLengthCannotBeReadFailsLikeOneCutShort) {
 }
 
 TEST_P(ScriptedEitherMode, APartAnswersARangeOnlyWhenItIsThatRange) {
-  // The bytes 5 and 6 are asked for. Only the last of a resource may be missing, and only where the reply says so.
+  // The bytes 5 and 6 are asked for. Only the last of a resource may be missing, and only where the reply says so or
+  // does not know where the resource ends.
   const std::tuple<std::string, std::optional<std::string>, bool> cases[] = {
-      {"56", "bytes 5-6/10", true}, {"56", "bytes 5-6/*", true},    {"5", "bytes 5-5/6", true},
-      {"56", std::nullopt, false},  {"01", "bytes 0-1/10", false},  {"67", "bytes 6-7/10", false},
-      {"5", "bytes 5-5/10", false}, {"5", "bytes 5-5/*", false},    {"567", "bytes 5-7/10", false},
-      {"5", "bytes 5-6/10", false}, {"56", "bytes 5-6/6", false},   {"56", "items 5-6/10", false},
-      {"56", "bytes 5-6", false},   {"56", "bytes +5-6/10", false}, {"", "bytes */10", false}};
+      {"56", "bytes 5-6/10", true},   {"56", "bytes 5-6/*", true},   {"5", "bytes 5-5/6", true},
+      {"5", "bytes 5-5/*", true},     {"56", std::nullopt, false},   {"01", "bytes 0-1/10", false},
+      {"67", "bytes 6-7/10", false},  {"5", "bytes 5-5/10", false},  {"5", "bytes 5-5/7", false},
+      {"567", "bytes 5-7/10", false}, {"567", "bytes 5-7/*", false}, {"5", "bytes 5-6/10", false},
+      {"5", "bytes 5-6/*", false},    {"", "bytes 5-5/*", false},    {"56", "bytes 5-5/*", false},
+      {"56", "bytes 5-6/6", false},   {"56", "items 5-6/10", false}, {"56", "bytes 5-6", false},
+      {"56", "bytes +5-6/10", false}, {"", "bytes */10", false},     {"6", "bytes 6-6/*", false}};
   for (const auto& [body, contentRange, isThatRange] : cases) {
     SCOPED_TRACE(contentRange.value_or("none"));
     server.otherwise(contentRange ? Reply(206, body, {{"Content-Range", *contentRange}}) : Reply(206, body));
@@ -391,6 +394,50 @@ TEST_P(ScriptedEitherMode, APartAnswersARangeOnlyWhenItIsThatRange) {
     EXPECT_EQ(read->isSuccessful(), isThatRange);
     EXPECT_EQ(read->result(), isThatRange ? Value(Data(body)) : Value());
     EXPECT_EQ(read->_error(), isThatRange ? std::nullopt : std::optional(kNotTheRange));
+  }
+}
+
+TEST_P(ScriptedEitherMode, AListingOfAnotherTreeIsNoEmptyOne) {
+  // "/alice/m a/" is asked for. A proxy may answer with the paths of the server's own root.
+  const std::string member = propertiesResponse("/alice/m%20a/b", "");
+  const std::pair<std::string, std::ptrdiff_t> naming[] = {
+      {propertiesResponse("/alice/m%20a/", "") + member, 1},
+      {propertiesResponse("/alice/m a", "") + member, 1},
+      {propertiesResponse("http://elsewhere:81/alice/m%20a/", ""), 0},
+      {propertiesResponse("/alice/%6D%20%61/", "") + propertiesResponse("/alice/%6d%20%61/c/", ""), 1},
+      {member, 1},
+  };
+  const std::string elsewhere[] = {
+      propertiesResponse("/m%20a/", "") + propertiesResponse("/m%20a/b", ""),
+      propertiesResponse("/alice/", ""),
+      propertiesResponse("/alice/m%20ab/", "") + propertiesResponse("/alice/m%20ab/c", ""),
+      propertiesResponse("http://127.0.0.1/m%20a/b/c", ""),
+      propertiesResponse("/alice/m%20a/../b/c", ""),
+  };
+  const auto membersIn = [](const Value& result) { return result.ifArray() ? std::ssize(result.asArray()) : -1; };
+  // Each ended, since in the asynchronous mode they end in any order.
+  const auto calls = [&] {
+    std::vector listings{disk->listCollectionAtPath("m a"), disk->_listCollectionAtPath("m a", std::nullopt),
+                         disk->_issuePropFindAtPath("m a", OrvaneKitDAVOneDepth, std::nullopt, true)};
+    for (const QVTransactionRef& listing : listings) ended(listing);
+    return listings;
+  };
+  for (const std::string& responses : elsewhere) {
+    server.otherwise(multiStatusReply(responses));
+    for (const QVTransactionRef& listing : calls()) {
+      SCOPED_TRACE(concat(&responses - elsewhere, ' ', listing->method()));
+      EXPECT_FALSE(listing->isSuccessful());
+      EXPECT_EQ(listing->_error(), OrvaneKitTQError(OrvaneKitDAVErrorDomain, kDAVErrorGeneral));
+      EXPECT_EQ(listing->result(), Value());
+    }
+  }
+  for (const auto& [responses, members] : naming) {
+    SCOPED_TRACE(responses);
+    server.otherwise(multiStatusReply(responses));
+    const std::vector<QVTransactionRef> listings = calls();
+    for (const QVTransactionRef& listing : listings) EXPECT_TRUE(listing->isSuccessful()) << listing->method();
+    EXPECT_EQ(membersIn(listings[0]->result()), members);
+    EXPECT_EQ(membersIn(listings[1]->result()), members);
   }
 }
 

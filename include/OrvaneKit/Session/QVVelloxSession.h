@@ -88,9 +88,10 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   /// it. A resource that has not changed since the date is a success with the status 304 and empty data.
   ///
   /// A range comes with the status 206, which is a success only when its "Content-Range" begins at the range's first
-  /// byte and ends at its last (or before that, where the complete length it gives says that the resource ends there),
-  /// and the body holds exactly those bytes. A server that ignores the range sends everything, with 200: that is a
-  /// success only when the whole resource lies within the range from its start. Any other answer to a range fails with
+  /// byte and ends at its last (or before that, where the complete length it gives says that the resource ends there,
+  /// or where it gives "*" for a length that the server does not know), and the body holds exactly those bytes. A
+  /// server that ignores the range sends everything, with 200: that is a success only when the whole resource lies
+  /// within the range from its start. Any other answer to a range fails with
   /// ("DAVErrorDomain", 30). A range that is empty or too large is logged, and the answer is null.
   QVTransactionRef getDataAtPath(std::string_view path, std::optional<Date> ifModifiedSince = std::nullopt,
                                  std::optional<QVByteRange> byteRange = std::nullopt);
@@ -139,7 +140,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   /// type, date of change and lock, and whether it is a collection.
   QVTransactionRef extendedAttributesAtPath(std::string_view path);
 
-  /// The result is an array with that information for each member, hidden ones too, in the server's order.
+  /// The result is an array with that information for each member, hidden ones too, in the server's order. A reply
+  /// that names neither the collection nor a path in it, as one of another tree does, fails in
+  /// `OrvaneKitDAVErrorDomain` with `kDAVErrorGeneral`, as one that names nothing does.
   QVTransactionRef listCollectionAtPath(std::string_view path);
 
   /// The result is a dictionary with `kQVVelloxQuotaInBytes` and `kQVVelloxSpaceUsedInBytes`. Fails when the server
@@ -157,7 +160,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
                                          std::string_view nameSpace = {});
 
   /// Asks for the properties of these full names, or for all, down to the depth "0", "1" or "infinity". The result maps
-  /// each path to its information, which also has the text of every other property, under its full name.
+  /// each path to its information, which also has the text of every other property, under its full name. A reply that
+  /// names only paths that are neither the resource nor below it fails as a listing of another tree does.
   QVTransactionRef _issuePropFindAtPath(std::string_view path, const std::string& depth,
                                         const std::optional<Array>& properties, bool includingParent = true);
 
@@ -227,6 +231,9 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   /// The members' information, as `listCollectionAtPath` gives it. None unless all of the listing could be read.
   std::optional<Array> _detailedContentsAtPath(std::string_view path);
 
+  /// The information of what is at `path`, as `extendedAttributesAtPath` gives it. None when nothing is there.
+  std::optional<Value> _detailedAttributesAtPath(std::string_view path);
+
   /// Copies a file, or a folder with all that it holds, to a path where nothing is. Either path may be local or on the
   /// disk: the source is local when the local file system has it, and the destination when the local file system has
   /// what stands before its last "/".
@@ -236,7 +243,8 @@ class ORVANE_EXPORT QVVelloxSession final : public QVTransactionGenerator,
   ///
   /// An upload or a download that fails removes what it has made. An upload follows symbolic links to files; a folder
   /// that holds any other link, a pipe or a device is not sent at all. A download is gathered in "/tmp", and fails for
-  /// names that cannot be local ones and for folders that are nested hundreds of levels deep.
+  /// names that cannot be local ones, for folders that are nested hundreds of levels deep, and for a file whose body is
+  /// not as long as the disk's properties or listing said.
   bool copyPath(const std::string& source, const std::string& destination);
 
   /// Moves within the disk or within the local file system. Between the two it copies and leaves the source in place,

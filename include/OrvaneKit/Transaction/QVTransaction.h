@@ -77,9 +77,9 @@ class ORVANE_EXPORT QVTransaction final : public std::enable_shared_from_this<QV
   void setContext(Value context) { _context.set(std::move(context)); }
 
   /// Stops an asynchronous transaction and calls the delegate's `transactionAborted`, on the calling thread, before it
-  /// returns; the delegate hears nothing more of it. The loop of the thread that made the transaction is woken, so that
-  /// a `RunLoop::runUntil` there asks again. The server may have acted on the request all the same. Does nothing to a
-  /// transaction whose end has come already.
+  /// returns; the delegate hears nothing more of it. Where there is a delegate, the loop of the thread that made the
+  /// transaction is woken too, so that a `RunLoop::runUntil` there asks again. The server may have acted on the request
+  /// all the same. Does nothing to a transaction whose end has come already.
   void abort();
 
   // The rest is for the issuers of transactions.

@@ -11,6 +11,7 @@ void longQueue(const Site& site);
 void largeDownload(const Site& site);
 void largeUpload(const Site& site);
 void listing(const Site& site);
+void pacedListing(const Site& site);
 void xmlrpcReply(const Site& site);
 void trackingStore(const Site& site);
 

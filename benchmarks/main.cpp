@@ -19,8 +19,9 @@ struct Benchmark {
 constexpr Benchmark kBenchmarks[] = {
     {"sync", synchronousTransfers}, {"async", asynchronousTransfers},
     {"download", largeDownload},    {"upload", largeUpload},
-    {"listing", listing},           {"queue", longQueue},
-    {"xmlrpc", xmlrpcReply},        {"tracking", trackingStore},
+    {"listing", listing},           {"paced", pacedListing},
+    {"queue", longQueue},           {"xmlrpc", xmlrpcReply},
+    {"tracking", trackingStore},
 };
 
 int printUsage() {

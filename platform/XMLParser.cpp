@@ -2,7 +2,9 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,11 +24,123 @@ constexpr int kMostEntities = 256;
 constexpr std::uint64_t kFreeTagBytes = 8 << 20;
 constexpr std::uint64_t kGreatestTagExpansion = 32;
 
+/// Pieces that may end an unfinished part go to Expat at once, unless that would make it read more than this many
+/// bytes for each byte that has come. Only a part that holds many false ends, or one in a form that `UnfinishedPart`
+/// does not know, comes near it.
+constexpr std::uint64_t kMostReadsOfAByte = 8;
+
+thread_local std::uint64_t bytesRead = 0;
+
+/// How a document's bytes make its characters, as far as its markup goes.
+enum class CodeUnits { single, bigEndianPairs, littleEndianPairs };
+
+/// Judged by the document's first two bytes, as Expat does, or else by the encoding that the caller gave.
+CodeUnits codeUnitsOf(std::string_view opening, std::string_view encoding) {
+  using namespace std::literals;
+  if (opening == "\xFE\xFF"sv || opening == "\0<"sv) return CodeUnits::bigEndianPairs;
+  if (opening == "\xFF\xFE"sv || opening == "<\0"sv) return CodeUnits::littleEndianPairs;
+  if (equalsIgnoringCase(encoding, "UTF-16LE")) return CodeUnits::littleEndianPairs;
+  if (equalsIgnoringCase(encoding, "UTF-16") || equalsIgnoringCase(encoding, "UTF-16BE")) {
+    return CodeUnits::bigEndianPairs;
+  }
+  return CodeUnits::single;
+}
+
+/// Follows the part of a document that Expat holds unfinished, from its first byte on, to tell which of the bytes that
+/// come after it may end it. It knows comments, processing instructions and start tags, within which a ">" may stand
+/// without ending them; any other part may end with any ">". It may take a character for an end that is none, but it
+/// misses no end of a tag, a comment or a processing instruction.
+class UnfinishedPart {
+ public:
+  explicit UnfinishedPart(CodeUnits units = CodeUnits::single) : _units(units) {}
+
+  /// Whether any of `bytes`, which follow those given before, may end the part.
+  bool mayEndWithin(std::string_view bytes) {
+    bool mayEnd = false;
+    for (const char byte : bytes) {
+      const auto value = static_cast<unsigned char>(byte);
+      if (_units == CodeUnits::single) {
+        mayEnd = follow(value) || mayEnd;
+      } else if (!_firstByte) {
+        _firstByte = value;
+      } else {
+        const bool isBigEndian = _units == CodeUnits::bigEndianPairs;
+        mayEnd = follow(isBigEndian ? *_firstByte << 8 | value : value << 8 | *_firstByte) || mayEnd;
+        _firstByte.reset();
+      }
+    }
+    return mayEnd;
+  }
+
+ private:
+  enum class Kind { opening, comment, instruction, startTag, other };
+
+  static bool isNameStart(char32_t character) {
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') || character == '_' ||
+           character == ':' || character >= 0x80;
+  }
+
+  /// Whether `character`, which follows those given before, may end the part.
+  bool follow(char32_t character) {
+    constexpr std::u32string_view kCommentOpening = U"<!--";
+    const std::size_t position = _length++;
+    if (_kind == Kind::opening) {
+      if (position == 1 && character == '?') {
+        _kind = Kind::instruction;
+      } else if (position == 1 && isNameStart(character)) {
+        _kind = Kind::startTag;
+      } else if (character != kCommentOpening[position]) {
+        _kind = Kind::other;
+      } else if (position + 1 == kCommentOpening.size()) {
+        _kind = Kind::comment;
+      }
+      if (_kind != Kind::other) return false;
+    }
+
+    switch (_kind) {
+      case Kind::comment: {
+        const bool ends = character == '>' && _dashes >= 2;
+        _dashes = character == '-' ? _dashes + 1 : 0;
+        return ends;
+      }
+      case Kind::instruction: {
+        const bool ends = character == '>' && _followsQuestionMark;
+        _followsQuestionMark = character == '?';
+        return ends;
+      }
+      case Kind::startTag:
+        if (_quote) {
+          if (character == _quote) _quote = 0;
+        } else if (character == '"' || character == '\'') {
+          _quote = character;
+        }
+        return !_quote && character == '>';
+      default:
+        return character == '>';
+    }
+  }
+
+  CodeUnits _units;
+  std::optional<unsigned char> _firstByte;  // Of a pair.
+  Kind _kind = Kind::opening;
+  std::size_t _length = 0;
+  int _dashes = 0;
+  bool _followsQuestionMark = false;
+  char32_t _quote = 0;  // The one that opened the attribute value in which the start tag has got to.
+};
+
+/// What Expat may be given at once when it holds `unparsed` bytes: a piece as long as those, so that they are read
+/// again only as often as their length doubles, as long as its buffer can count them.
+std::size_t chunkSize(std::size_t unparsed) {
+  constexpr std::size_t kRoom = static_cast<std::size_t>(std::numeric_limits<int>::max()) - kLargestPiece;
+  return std::max(kLargestPiece, std::min(unparsed, unparsed < kRoom ? kRoom - unparsed : 0));
+}
+
 }  // namespace
 
 class XMLPieceParser::Parser {
  public:
-  Parser(XMLHandler& handler, const XMLOptions& options) : _handler(handler) {
+  Parser(XMLHandler& handler, const XMLOptions& options) : _handler(handler), _encoding(options.encoding) {
     const char* encoding = options.encoding.empty() ? nullptr : options.encoding.c_str();
     _expat.reset(options.namespaceSeparator ? XML_ParserCreateNS(encoding, *options.namespaceSeparator)
                                             : XML_ParserCreate(encoding));
@@ -43,27 +157,77 @@ class XMLPieceParser::Parser {
     XML_SetEntityDeclHandler(expat, relay<&Parser::entityDeclaration>);
     XML_SetSkippedEntityHandler(expat, relay<&Parser::skippedEntity>);
     XML_SetExternalEntityRefHandler(expat, [](XML_Parser, Text, Text, Text, Text) -> int { return XML_STATUS_ERROR; });
+#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
+    // Expat's own deferral would hold back a piece that ends a part until the unfinished bytes have doubled, as
+    // `parse` does only for pieces that cannot end it.
+    XML_SetReparseDeferralEnabled(expat, XML_FALSE);
+#endif
   }
 
-  /// The allowance for start tags grows with each piece, so that a document parses alike in pieces and whole, save
-  /// where its start tags swell it early on.
-  std::optional<XMLError> parse(std::string_view document, bool isFinal) {
+  /// Expat reads a part of the document that it has not seen whole again from its start with each later piece. While
+  /// it holds one, a piece goes to it only once the bytes since are as long as that part, or when they may end it;
+  /// otherwise it waits with them. The allowance for start tags grows with each piece, so that a document parses alike
+  /// in pieces and whole, save where its start tags swell it early on.
+  std::optional<XMLError> parse(std::string_view piece, bool isFinal) {
     if (_error) return _error;
-    _tagAllowance += kGreatestTagExpansion * document.size();
-    do {
-      const std::string_view piece = document.substr(0, kLargestPiece);
-      document.remove_prefix(piece.size());
-      if (XML_Parse(_expat.get(), piece.data(), static_cast<int>(piece.size()), isFinal && document.empty()) !=
-          XML_STATUS_OK) {
-        _error = failure();
-        return _error;
-      }
-    } while (!document.empty());
-    return std::nullopt;
+    if (piece.empty() && !isFinal) return std::nullopt;
+    _received += piece.size();
+    _tagAllowance += kGreatestTagExpansion * piece.size();
+    if (_opening.size() < 2) _opening += piece.substr(0, 2 - _opening.size());
+    if (!isFinal && !isWorthReading(piece)) {
+      _held += piece;
+      return std::nullopt;
+    }
+    return handOn(piece, isFinal);
   }
 
  private:
   using Text = const char*;
+
+  /// Whether Expat should read what is held, and `piece` after it, now.
+  bool isWorthReading(std::string_view piece) {
+    const std::size_t waiting = _held.size() - _unparsed + piece.size();
+    if (waiting >= _unparsed) return true;
+    _mayEnd = _unfinished.mayEndWithin(piece) || _mayEnd;
+    return _mayEnd && _read + _unparsed + waiting <= kMostReadsOfAByte * _received;
+  }
+
+  /// Gives Expat the bytes that wait, and `piece`, then keeps the bytes that it leaves unparsed.
+  std::optional<XMLError> handOn(std::string_view piece, bool isFinal) {
+    const bool isWaiting = _held.size() > _unparsed;
+    if (isWaiting) _held += piece;
+    std::string_view unseen = isWaiting ? std::string_view(_held).substr(_unparsed) : piece;
+    const std::size_t available = _unparsed + unseen.size();
+    do {
+      const std::string_view chunk = unseen.substr(0, chunkSize(_unparsed));
+      unseen.remove_prefix(chunk.size());
+      _read += _unparsed + chunk.size();
+      bytesRead += _unparsed + chunk.size();
+      if (XML_Parse(_expat.get(), chunk.data(), static_cast<int>(chunk.size()), isFinal && unseen.empty()) !=
+          XML_STATUS_OK) {
+        _error = failure();
+        return _error;
+      }
+      _handed += chunk.size();
+      // After a parse that went well, Expat's position lies just past the last part that it has finished.
+      const XML_Index parsed = XML_GetCurrentByteIndex(_expat.get());
+      _unparsed = parsed < 0 ? 0 : std::min<std::uint64_t>(_handed - static_cast<std::uint64_t>(parsed), available);
+    } while (!unseen.empty());
+    if (isFinal) return std::nullopt;
+
+    if (isWaiting) {
+      _held.erase(0, _held.size() - _unparsed);
+    } else if (_unparsed <= piece.size()) {
+      _held.assign(piece.substr(piece.size() - _unparsed));
+    } else {
+      _held.erase(0, _held.size() - (_unparsed - piece.size()));
+      _held += piece;
+    }
+    _unfinished = UnfinishedPart(codeUnitsOf(_opening, _encoding));
+    _unfinished.mayEndWithin(_held);
+    _mayEnd = false;
+    return std::nullopt;
+  }
 
   /// The callback for `method`. It keeps exceptions out of Expat, which may deliver a few more events once stopped.
   template <auto method, typename... Arguments>
@@ -127,11 +291,21 @@ class XMLPieceParser::Parser {
   }
 
   XMLHandler& _handler;
+  const std::string _encoding;
   std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> _expat{nullptr, XML_ParserFree};
   std::vector<XMLAttribute> _attributes;
   std::exception_ptr _exception;
   std::optional<XMLError> _error;
   std::uint64_t _tagAllowance = kFreeTagBytes;
+
+  std::string _opening;  // The document's first two bytes.
+  std::uint64_t _received = 0;
+  std::uint64_t _handed = 0;  // To Expat.
+  std::uint64_t _read = 0;    // By Expat, as `bytesRead` counts.
+  std::string _held;          // The bytes that Expat holds unparsed, then those that wait to be given to it.
+  std::size_t _unparsed = 0;
+  UnfinishedPart _unfinished;
+  bool _mayEnd = false;  // Whether a byte that waits may end the unfinished part.
   int _depth = 0;
   int _entities = 0;
 };
@@ -150,5 +324,7 @@ XMLPieceParser::~XMLPieceParser() = default;
 std::optional<XMLError> XMLPieceParser::parse(std::string_view piece) { return _parser->parse(piece, false); }
 
 std::optional<XMLError> XMLPieceParser::finish(std::string_view lastPiece) { return _parser->parse(lastPiece, true); }
+
+std::uint64_t xmlBytesRead() { return bytesRead; }
 
 }  // namespace orvane

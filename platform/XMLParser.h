@@ -70,15 +70,18 @@ struct XMLError {
 [[nodiscard]] std::optional<XMLError> parseXML(std::string_view document, XMLHandler& handler,
                                                const XMLOptions& options = {});
 
-/// Parses a document that comes in pieces, as `parseXML` parses it whole: the handler hears of each part as soon as its
-/// piece has come. Start tags may swell the document only by what has come so far.
+/// Parses a document that comes in pieces, as `parseXML` parses it whole, for about as much work wherever it is cut: a
+/// part that many pieces leave unfinished costs little more than as much text. The handler hears of each tag, comment
+/// and processing instruction as soon as the piece that ends it has come, and of text with the next of those at the
+/// latest; only a document whose unfinished parts hold many a ">" that ends nothing may have to wait for more pieces.
+/// Start tags may swell the document only by what has come so far.
 class XMLPieceParser {
  public:
   XMLPieceParser(XMLHandler& handler, const XMLOptions& options = {});
   ~XMLPieceParser();
 
-  /// Parses the next piece. Answers the error once the document is known to be malformed; from then on every call
-  /// answers that error, and nothing more is parsed.
+  /// Parses the next piece, or keeps it until more has come. Answers the error once the document is known to be
+  /// malformed; from then on every call answers that error, and nothing more is parsed.
   [[nodiscard]] std::optional<XMLError> parse(std::string_view piece);
 
   /// The document ends with `lastPiece`: answers none when it is whole and well formed.
@@ -89,5 +92,10 @@ class XMLPieceParser {
 
   std::unique_ptr<Parser> _parser;
 };
+
+/// How many bytes the parsers of the calling thread have read since it started, counting each time that a part of a
+/// document which one piece left unfinished is read again from its start with the next: the work that its documents
+/// have cost, for tests to compare.
+std::uint64_t xmlBytesRead();
 
 }  // namespace orvane

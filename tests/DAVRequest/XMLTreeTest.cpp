@@ -3,6 +3,7 @@
 #include <OrvaneKit/DAVRequest/OrvaneKitDAVXMLTree.h>
 
 #include "platform/Text.h"
+#include "src/DAVRequest/XMLTreeStream.h"
 #include "tests/harness/Preferences.h"
 #include "tests/harness/Repeated.h"
 
@@ -42,6 +43,48 @@ TEST(XMLTree, HasNoRootForABadDocument) {
   for (const std::string& xml : std::vector<std::string>{"", "<a>", "<a/><b/>", "<x:a/>", "<a>\xFF</a>", deep}) {
     const OrvaneKitDAVXMLTree tree(xml);
     EXPECT_EQ(tree.root(), nullptr) << xml.substr(0, 20);
+  }
+}
+
+TEST(XMLTree, HandsOverEachChildAsSoonAsItsEndHasComeInAnyPieces) {
+  // Long parts that one piece leaves open lie before and within the children, each "<r>".
+  const std::string words = repeated("x> \"'", 4096);
+  const std::string name(20'000, 'n');
+  const std::string parts[] = {
+      "<r>1</r>",
+      concat("<!--", words, "-->"),
+      concat("<r v='", repeated("x> \"", 4096), "'>2</r>"),
+      concat("<?p ", words, "?>"),
+      concat("<r><", name, ">3</", name, "></r>"),
+      concat("<r>", words, "</r>"),
+      concat("<r><![CDATA[", words, "]]></r>"),
+      "<r/>",
+  };
+  std::string document = "<?xml version='1.0'?><m>";
+  std::vector<std::size_t> ends;  // Where each child ends.
+  for (const std::string& part : parts) {
+    document += part;
+    if (part.starts_with("<r")) ends.push_back(document.size());
+  }
+  document += "</m>";
+
+  // Each character of the UTF-16 form takes two bytes, after a mark of two.
+  const std::string utf16 = encodeText(document, Encoding::utf16).value();
+  ASSERT_EQ(utf16.size(), 2 * document.size() + 2);
+  for (const bool isUTF16 : {false, true}) {
+    for (const std::size_t size : {1, 7, 64, 4096}) {
+      SCOPED_TRACE(concat(isUTF16 ? "UTF-16" : "UTF-8", " in pieces of ", size));
+      const std::string_view bytes = isUTF16 ? utf16 : document;
+      std::size_t handed = 0;
+      OrvaneKitDAVXMLTree::Stream stream([&](Node&&) { ++handed; });
+      for (std::size_t start = 0; start < bytes.size(); start += size) {
+        ASSERT_TRUE(stream.parse(bytes.substr(start, size)));
+        const std::size_t given = std::min(bytes.size(), start + size);
+        const auto isComplete = [&](std::size_t end) { return (isUTF16 ? 2 * end + 2 : end) <= given; };
+        ASSERT_EQ(handed, std::ranges::count_if(ends, isComplete)) << given << " bytes given";
+      }
+      EXPECT_TRUE(stream.finish());
+    }
   }
 }
 

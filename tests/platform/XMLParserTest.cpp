@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <OrvaneKit/platform/Encoding.h>
+
 #include "platform/Text.h"
 #include "platform/XMLParser.h"
 #include "tests/harness/Repeated.h"
@@ -34,6 +36,18 @@ std::string outcomeOf(std::string_view document, const XMLOptions& options = {})
   Transcript transcript;
   const std::optional<XMLError> error = parseXML(document, transcript, options);
   return error ? "error: " + error->description : transcript.text;
+}
+
+/// What `document` gives, with the place of its error, when it comes in pieces of `size` bytes.
+std::string outcomeInPieces(std::string_view document, std::size_t size, const XMLOptions& options = {}) {
+  Transcript transcript;
+  XMLPieceParser parser(transcript, options);
+  std::optional<XMLError> error;
+  for (std::size_t start = 0; !error && start < document.size(); start += size) {
+    error = parser.parse(document.substr(start, size));
+  }
+  if (!error) error = parser.finish();
+  return error ? concat("error: ", error->description, " at ", error->line, ':', error->position) : transcript.text;
 }
 
 TEST(XMLParser, ReportsEveryPartInOrder) {
@@ -87,6 +101,51 @@ TEST(XMLParser, RefusesHostileDocuments) {
               tooLarge);
   EXPECT_TRUE(outcomeOf(concat("<a xmlns='", longText, "'>", elements, "</a>"), {.namespaceSeparator = ' '}) ==
               tooLarge);
+}
+
+TEST(XMLParser, ReadsADocumentAlikeWhereverItIsCut) {
+  const std::pair<std::string, XMLOptions> documents[] = {
+      {"<!DOCTYPE a [<!ENTITY e 'E'>]><?p d?><a z='1' y='&lt;>\"'>x&amp;&e;<!--c>--><![CDATA[<b>]]]]><?q >?></a  >",
+       {}},
+      {"<?xml version='1.0' encoding='UTF-8'?>\n<d:a xmlns:d='DAV:' d:k='v'><d:b>\r\n\xE2\x82\xAC</d:b></d:a>",
+       {.namespaceSeparator = '\f'}},
+      {encodeText("<?xml version='1.0'?><a k='>'><!--c>--><b>\xE2\x82\xAC</b></a>", Encoding::utf16).value(), {}},
+      {"<a>\xE9</a>", {.encoding = "ISO-8859-1"}},
+      {"<a>\n\n  <b></c></a>", {}},
+      {"<a><refused/><b/></a>", {}},
+      {"<a><!-- c -- d --></a>", {}},
+      {"<a>&e;</a>", {}},
+      {"<a/><b/>", {}},
+      {repeated("<a>", 600), {}},
+  };
+  for (const auto& [document, options] : documents) {
+    const std::string whole = outcomeInPieces(document, document.size(), options);
+    for (std::size_t size = 1; size <= 13; ++size) {
+      EXPECT_EQ(outcomeInPieces(document, size, options), whole) << document.substr(0, 40) << " in pieces of " << size;
+    }
+  }
+}
+
+TEST(XMLParser, ReadsALongPartInPiecesForLittleMoreThanItsLength) {
+  // Expat reads a part that a piece leaves unfinished again from its start with the next piece.
+  constexpr std::size_t kLength = 64 << 10;
+  const std::string words = repeated("x> \"", kLength / 4);
+  const std::pair<std::string_view, std::string> documents[] = {
+      {"comment", concat("<a><!--", words, "--></a>")},
+      {"attribute value", concat("<a v='", words, "'/>")},
+      {"text", concat("<a>", words, "</a>")},
+      {"element name", concat('<', std::string(kLength, 'n'), "/>")},
+      {"processing instruction", concat("<a><?p ", words, "?></a>")},
+      {"CDATA section", concat("<a><![CDATA[", words, "]]></a>")},
+  };
+  for (const auto& [part, document] : documents) {
+    const std::string whole = outcomeOf(document);
+    for (const std::size_t size : {1, 7, 64, 4096}) {
+      const std::uint64_t before = xmlBytesRead();
+      EXPECT_TRUE(outcomeInPieces(document, size) == whole) << part << " in pieces of " << size;
+      EXPECT_LE(xmlBytesRead() - before, 4 * document.size()) << part << " in pieces of " << size;
+    }
+  }
 }
 
 TEST(XMLParser, LosesNothingOfADocumentThatGoesInPieces) {

@@ -247,6 +247,11 @@ TEST_F(TrackingStoreFileTest, ReadsAndWritesAStoreOfTheEarlierVersionAsItWas) {
     return objects;
   };
   EXPECT_EQ(objectsIn(readFile(path).value()), objectsIn(older));
+
+  // Setting the paths again leaves the collection above them nothing of its own, and all else as it was.
+  cache.setTrackedPaths(cache.trackedPaths());
+  EXPECT_FALSE(cache.infoForResourceAtPath("/one"));
+  EXPECT_EQ(cache.changesForTrackedPaths(), changes);
 }
 
 TEST_F(TrackingStoreFileTest, CopesWithATreeOfAnyDepth) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -14,6 +15,7 @@
 #include "src/TrackingCache/TrackingArchive.h"
 #include "src/TrackingCache/TrackingPaths.h"
 #include "tests/TrackingCache/TruthEntries.h"
+#include "tests/harness/Sanitizers.h"
 #include "tests/harness/TemporaryFolder.h"
 
 namespace orvane::test {
@@ -192,14 +194,7 @@ class ChangingDisk : public Disk {
   int _created = 0;
 };
 
-/// The receipts of the removals among `changes`.
-Set removalsIn(const Array& changes) {
-  Array removals;
-  for (const Value& change : changes) {
-    if (change[kQVResourceRemoved].boolValue()) removals.push_back(change);
-  }
-  return receiptsOf(removals);
-}
+bool isRemoval(const Value& change) { return change[kQVResourceRemoved].boolValue(); }
 
 /// What an application knows that hears of nothing but the change records. It takes each record once, as it comes, and
 /// acknowledges removals before it next refreshes: a resource that came back before that would be told of as a new
@@ -211,7 +206,7 @@ class Application : public Disk {
     for (const Value& change : changes) {
       if (!_followed.insert(change[kQVChangeReceipt].asString()).second) continue;
       const std::string& guid = change[kQVGuid].asString();
-      if (change[kQVResourceRemoved].boolValue()) {
+      if (isRemoval(change)) {
         remove(guid);
         continue;
       }
@@ -413,13 +408,13 @@ class Model {
 
     _application.narrowTo(_tracked);
     QVTrackingCache cache = fresh();
-    const Array changes = cache.changesForTrackedPaths();
-    expectGuarded(cache, changes);
-    _application.follow(changes, _tracked);
+    _changes = cache.changesForTrackedPaths();
+    expectGuarded(cache, _changes);
+    _application.follow(_changes, _tracked);
     _setsSinceRefresh.push_back(_tracked);
     Places known = _refreshed.places();
     for (const Set& each : _setsSinceRefresh) known = within(std::move(known), each);
-    EXPECT_EQ(within(_application.places(), _tracked), known) << testing::PrintToString(summaryOf(changes));
+    EXPECT_EQ(within(_application.places(), _tracked), known) << testing::PrintToString(summaryOf(_changes));
   }
 
   /// A path under which nothing has changed since it was listed is answered "not modified"; one that is not there,
@@ -442,30 +437,31 @@ class Model {
     _setsSinceRefresh = {_tracked};
 
     QVTrackingCache cache = fresh();
-    const Array changes = cache.refreshPaths(complete, entries);
+    _changes = cache.refreshPaths(complete, entries);
     const TrackingStore is = stored();
     expectNothingOutside(is, _tracked);
     EXPECT_EQ(mirrorOf(is, _tracked), within(places, _tracked));
-    expectGuarded(cache, changes);
-    _application.follow(changes, _tracked);
+    expectGuarded(cache, _changes);
+    _application.follow(_changes, _tracked);
     EXPECT_EQ(within(_application.places(), _tracked), within(places, _tracked))
-        << testing::PrintToString(summaryOf(changes));
+        << testing::PrintToString(summaryOf(_changes));
   }
 
-  /// The application has taken all records that are there.
   void acknowledgeRemovals() {
-    const Set receipts = removalsIn(fresh().changesForTrackedPaths());
-    if (receipts.empty()) return;
-    EXPECT_EQ(fresh().acknowledgeChangeReceiptSet(receipts), 0);
+    Array removals;
+    std::ranges::copy_if(_changes, std::back_inserter(removals), isRemoval);
+    if (removals.empty()) return;
+    EXPECT_EQ(fresh().acknowledgeChangeReceiptSet(receiptsOf(removals)), 0);
     EXPECT_THAT(stored().removals.resources(), testing::IsEmpty());
+    std::erase_if(_changes, isRemoval);
   }
 
   /// Once every record is acknowledged, no write under the tracked paths is refused.
   void acknowledge() {
-    const Array changes = fresh().changesForTrackedPaths();
-    EXPECT_EQ(fresh().acknowledgeChangeReceiptSet(receiptsOf(changes)), 0);
+    EXPECT_EQ(fresh().acknowledgeChangeReceiptSet(receiptsOf(_changes)), 0);
     QVTrackingCache cache = fresh();
-    EXPECT_THAT(cache.changesForTrackedPaths(), testing::IsEmpty());
+    _changes = cache.changesForTrackedPaths();
+    EXPECT_THAT(_changes, testing::IsEmpty());
     for (const std::string& path : _everyPath) {
       if (!isWithinAny(path, _tracked)) continue;
       EXPECT_FALSE(cache.unacknowledgedChangesFoundForResourceAtPath(path)) << path;
@@ -482,17 +478,20 @@ class Model {
   Disk _refreshed;                      // As it was at the last refresh.
   std::vector<Set> _setsSinceRefresh;   // All that the mirror holds of it lies where each of these is tracked.
   Application _application;
+  Array _changes;  // The records that the application was last given, which are all there are.
   Set _everyPath;
 };
 
 /// Each runs ten seeds of 60 steps, so that the hundred seeds, among which every fault so far shows, run side by side.
+/// A sanitizer makes each step many times slower, and then two of each ten run.
 class TrackingModelTest : public testing::TestWithParam<unsigned> {};
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TrackingModelTest, testing::Range(1u, 101u, 10u),
                          [](const auto& first) { return concat("From", first.param); });
 
 TEST_P(TrackingModelTest, MirrorAndApplicationFollowTheDisk) {
-  for (unsigned seed = GetParam(); seed < GetParam() + 10 && !HasFailure(); ++seed) {
+  const unsigned count = kUnderAddressSanitizer || kUnderThreadSanitizer ? 2 : 10;
+  for (unsigned seed = GetParam(); seed < GetParam() + count && !HasFailure(); ++seed) {
     SCOPED_TRACE(concat("seed ", seed));
     Model(seed).run(60);
   }

@@ -91,6 +91,9 @@ class QVTrackingResource {
   /// Null when the node, or a collection above it, is out of the tree.
   const QVTrackingResource* root() const;
 
+  /// Forgets where the resource was before it moved: no record will be made there when it goes.
+  void forgetPreviousPath() { _previousPath.clear(); }
+
   /// Notes that the mirror under this node may not be what the versions of the collections at and above it stand for.
   /// They lose their content versions until an entry brings new ones, so that no query is answered "not modified".
   void markIncomplete();

@@ -6,28 +6,23 @@
 
 namespace orvane {
 
-void RemovalRecords::add(std::unique_ptr<QVTrackingResource> resource) {
-  addOriginsOf(*resource);
-  insert(std::move(resource));
-}
-
-void RemovalRecords::addOriginsOf(QVTrackingResource& top) {
-  for (QVTrackingResource* resource : movedResourcesOf(top)) {
-    if (!addProxiesOf(*resource) && resource != &top) insert(resource->parent()->deleteResource(*resource));
+void RemovalRecords::add(std::unique_ptr<QVTrackingResource> top, const Set& tracked) {
+  for (QVTrackingResource* resource : movedResourcesOf(*top)) {
+    addProxiesOf(*resource);
+    const std::string& previousPath = resource->previousPath();
+    if (previousPath.empty() || !isWithinAny(previousPath, tracked)) continue;
+    insert(resource == top.get() ? std::move(top) : resource->parent()->deleteResource(*resource));
   }
 }
 
-bool RemovalRecords::addProxiesOf(QVTrackingResource& resource) {
-  bool isRecorded = false;
+void RemovalRecords::addProxiesOf(QVTrackingResource& resource) {
   while (QVTrackingResource* proxy = resource.releaseProxy()) {
     if (proxy->root()) {
       insert(proxy->detach());
-      isRecorded = true;
-    } else {
+    } else if (proxy->parent()) {
       proxy->parent()->deleteResource(*proxy);
     }
   }
-  return isRecorded;
 }
 
 void RemovalRecords::insert(std::unique_ptr<QVTrackingResource> resource) {
@@ -46,13 +41,16 @@ bool RemovalRecords::covers(std::string_view path) const {
   return false;
 }
 
-bool RemovalRecords::eraseWithin(std::string_view path, const Set& kept) {
+bool RemovalRecords::eraseWithin(std::string_view path) {
   const std::size_t size = _records.size();
   for (auto record = _records.lower_bound(path); record != _records.end() && record->first.starts_with(path);) {
-    const bool isErased = isWithin(record->first, path) && !isWithinAny(record->first, kept);
-    record = isErased ? _records.erase(record) : std::next(record);
+    record = isWithin(record->first, path) ? _records.erase(record) : std::next(record);
   }
   return _records.size() < size;
+}
+
+void RemovalRecords::eraseOutside(const Set& tracked) {
+  std::erase_if(_records, [&](const auto& records) { return !isWithinAny(records.first, tracked); });
 }
 
 void RemovalRecords::acknowledge(TextSet& receipts) {

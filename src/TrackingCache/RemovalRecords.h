@@ -17,22 +17,20 @@ using TextSet = std::unordered_set<std::string_view>;
 /// The resources that have disappeared, by previous path and GUID, until that is acknowledged.
 class RemovalRecords {
  public:
-  /// Marks a detached resource removed and keeps it without its children, unless it is recorded at that path already.
-  void add(std::unique_ptr<QVTrackingResource> resource);
-
-  /// Records as removed the places from which resources have moved to the detached `top` or under it: the application
-  /// may know them at no other, and so would not miss them along with `top`.
-  void addOriginsOf(QVTrackingResource& top);
-
-  /// Takes the proxies of `resource` away, recording as removed the places of those in the tree. Answers whether there
-  /// was any such.
-  bool addProxiesOf(QVTrackingResource& resource);
+  /// Records as removed the places where the application may know the detached `top`, and the resources under it that
+  /// have moved, among those that `tracked` covers: the previous path of each (where it was detached, or else where it
+  /// was before it moved) and the places of its proxies, which leave the tree. A record holds its resource without
+  /// children, and there is one for each path and GUID.
+  void add(std::unique_ptr<QVTrackingResource> top, const Set& tracked = {"/"});
 
   /// Whether a resource was removed at `path`, which is in standard form, or at a path above it.
   bool covers(std::string_view path) const;
 
-  /// Erases the records at or under `path`, save those at or under a path of `kept`. Answers whether it erased any.
-  bool eraseWithin(std::string_view path, const Set& kept = {});
+  /// Answers whether there was a record at or under `path`.
+  bool eraseWithin(std::string_view path);
+
+  /// Erases the records at the places that `tracked` does not cover.
+  void eraseOutside(const Set& tracked);
 
   /// Erases the records whose receipts are in `receipts`, and those receipts.
   void acknowledge(TextSet& receipts);
@@ -43,6 +41,9 @@ class RemovalRecords {
   Dictionary dictionary(const std::function<Value(const QVTrackingResource&)>& form) const;
 
  private:
+  /// Takes the proxies of `resource` away, recording the places of those in the tree.
+  void addProxiesOf(QVTrackingResource& resource);
+
   void insert(std::unique_ptr<QVTrackingResource> resource);
 
   std::map<std::string, std::map<std::string, std::unique_ptr<QVTrackingResource>>, std::less<>> _records;

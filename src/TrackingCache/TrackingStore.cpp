@@ -3,37 +3,45 @@
 #include <algorithm>
 #include <iterator>
 
-#include <OrvaneKit/Support/CollectionAdditions.h>
-
 #include "platform/Path.h"
 #include "src/TrackingCache/TrackingPaths.h"
 
 namespace orvane {
 namespace {
 
-/// What lies at and under `path`, which no path of `kept` covers, split by whether it leads to one of them.
-struct Untracked {
-  std::vector<QVTrackingResource*> ways;  ///< The collections above a path of `kept`, none of them a proxy.
-  std::vector<std::string> rest;          ///< The tops of what leads to none, once the ways are taken away.
-};
-
-Untracked untrackedAt(QVTrackingCollection& root, const std::string& path, const Set& kept) {
-  Untracked untracked;
-  QVTrackingResource* top = root.resourceWithPath(path);
-  if (!top) return untracked;
-  for (std::vector<std::pair<QVTrackingResource*, std::string>> pending{{top, path}}; !pending.empty();) {
-    QVTrackingResource* const resource = pending.back().first;
-    const std::string at = std::move(pending.back().second);
-    pending.pop_back();
-    if (isWithinAny(at, kept)) continue;
-    const auto isAbove = [&at](const std::string& each) { return isWithin(each, at); };
-    if (!resource->isCollection() || resource->isProxy() || std::ranges::none_of(kept, isAbove)) {
-      untracked.rest.push_back(at);
-      continue;
-    }
-    untracked.ways.push_back(resource);
-    for (const auto& [name, child] : resource->asCollection()->resources()) {
-      pending.emplace_back(child.get(), appendingPathComponent(at, name));
+/// Takes out of the tree what no path of `tracked` covers, each piece on its own. A collection above one of those
+/// paths, and the root, give way to a new placeholder, such as a feed places on the way down to a path, which takes
+/// over what stays under them; the old collection goes too, without its children.
+std::vector<std::unique_ptr<QVTrackingResource>> takeUntracked(std::unique_ptr<QVTrackingCollection>& root,
+                                                               const Set& tracked) {
+  struct Way {
+    QVTrackingCollection* former;
+    QVTrackingCollection* placeholder;
+    std::string path;
+  };
+  std::vector<std::unique_ptr<QVTrackingResource>> untracked;
+  if (tracked.contains("/")) return untracked;
+  QVTrackingCollection* const formerRoot = root.get();
+  untracked.push_back(std::exchange(root, std::make_unique<QVTrackingCollection>()));
+  for (std::vector<Way> ways{{formerRoot, root.get(), "/"}}; !ways.empty();) {
+    const Way way = ways.back();
+    ways.pop_back();
+    const QVTrackingCollection::Children& children = way.former->resources();
+    for (auto next = children.begin(); next != children.end();) {
+      QVTrackingResource& child = *(next++)->second;
+      std::string path = appendingPathComponent(way.path, child.name());
+      const auto isBelow = [&path](const std::string& each) { return isWithin(each, path); };
+      std::unique_ptr<QVTrackingResource> taken = way.former->deleteResource(child);
+      if (isWithinAny(path, tracked)) {
+        way.placeholder->addResource(std::move(taken));
+        continue;
+      }
+      if (child.isCollection() && !child.isProxy() && std::ranges::any_of(tracked, isBelow)) {
+        QVTrackingResource* placeholder =
+            way.placeholder->addResource(std::make_unique<QVTrackingCollection>(child.name(), ""));
+        ways.push_back({child.asCollection(), placeholder->asCollection(), std::move(path)});
+      }
+      untracked.push_back(std::move(taken));
     }
   }
   return untracked;
@@ -42,30 +50,22 @@ Untracked untrackedAt(QVTrackingCollection& root, const std::string& path, const
 }  // namespace
 
 void TrackingStore::setTrackedPaths(Set paths) {
-  Set dropped;
-  for (const std::string& path : changesFromSet(paths, trackedPaths).removedObjects) {
-    if (!isWithinAny(path, paths)) dropped.insert(path);
+  for (std::unique_ptr<QVTrackingResource>& resource : takeUntracked(root, paths)) {
+    removals.add(std::move(resource), paths);
   }
-  for (const std::string& path : dropped) {
-    const Untracked untracked = untrackedAt(*root, path, paths);
-    // Seen from the paths that stay tracked, a resource that has moved here is gone. Recording that may take away a
-    // proxy that is among the rest, so each is looked for again.
-    for (const std::string& at : untracked.rest) {
-      QVTrackingResource* resource = root->resourceWithPath(at);
-      if (resource && !resource->parent()) {
-        forget(*resource);
-      } else if (resource) {
-        resource->markIncomplete();
-        removals.addOriginsOf(*resource->detach());
-      }
+  // No resource is known to have come from a place that is no longer tracked, nor to have gone from it.
+  if (!paths.contains("/")) {
+    for (QVTrackingResource* resource : subtreeOf(*root)) {
+      const std::string& previousPath = resource->previousPath();
+      if (!previousPath.empty() && !isWithinAny(previousPath, paths)) resource->forgetPreviousPath();
     }
-    // A collection above a tracked path stays as its way there, but its own change would never be reported again.
-    for (QVTrackingResource* way : untracked.ways) {
-      removals.addProxiesOf(*way);
-      way->acknowledgeChangeReceipt(way->changeReceipt());
-    }
+    removals.eraseOutside(paths);
   }
-  for (const std::string& path : dropped) removals.eraseWithin(path, paths);
+  // Under a new path only what the old ones covered has been mirrored.
+  for (const std::string& path : paths) {
+    QVTrackingResource* resource = isWithinAny(path, trackedPaths) ? nullptr : root->resourceWithPath(path);
+    if (resource) resource->markIncomplete();
+  }
   trackedPaths = std::move(paths);
 }
 

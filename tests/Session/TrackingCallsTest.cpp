@@ -381,6 +381,23 @@ TEST_P(GuardInEitherMode, StillRefusesAWriteOverAChangeThatTheNewPathsTrack) {
   EXPECT_THAT(server.requests(), IsEmpty());
 }
 
+TEST_P(GuardInEitherMode, RefusesAWriteUnderAResourceThatMovedIntoANarrowedSet) {
+  disk->_setLockToken("token", "/alice", 300);
+  disk->setTrackedPaths({"/one"});
+  server.enqueue({"GET", "/alice/one"},
+                 feedReply(feedEntry("one", "/one/") + feedEntry("A", "/one/a/") + feedEntry("B", "/one/a/b/")));
+  acknowledge(changes());
+  disk->setTrackedPaths({"/one/a/b"});
+  server.enqueue({"GET", "/alice/one/a/b"}, feedReply(feedEntry("B", "/one/a/b/") + feedEntry("A", "/one/a/b/a/")));
+  EXPECT_THAT(summaryOf(changes()), ElementsAre("A /one/a/b/a/"));
+
+  const auto delegate = GetParam() ? CountingDelegate::of(*disk) : nullptr;
+  const QVTransactionRef put = disk->putData(Data("x"), "/one/a/b/a/x");
+  if (delegate) delegate->waitFor(1);
+  EXPECT_EQ(put->errorType(), kQVErrorUnacknowledgedChanges);
+  EXPECT_THAT(server.requests({"PUT"}), IsEmpty());
+}
+
 TEST_F(Guard, ARefusalReachesTheDelegate) {
   const auto delegate = CountingDelegate::of(*disk);
   EXPECT_EQ(errorOfPut("/Documents/a"), kQVErrorLockRequired);

@@ -27,10 +27,17 @@ class TrackingCacheTest : public testing::Test {
 
   int apply(const Array& entries) { return cache.applyChanges(entries, true, true); }
 
-  /// Through another object, so that what it sees has been through the file.
-  Texts changes() { return summaryOf(QVTrackingCache(folder.path()).changesForTrackedPaths()); }
+  /// Another object on the same file, which has read nothing yet: what it sees has been through the file, as it would
+  /// be in another process.
+  QVTrackingCache fresh() const { return QVTrackingCache(folder.path()); }
+
+  Texts changes() { return summaryOf(fresh().changesForTrackedPaths()); }
 
   int acknowledgeAll() { return cache.acknowledgeChangeReceiptSet(receiptsOf(cache.changesForTrackedPaths())); }
+  int acknowledgeAfresh() { return fresh().acknowledgeChangeReceiptSet(receiptsOf(fresh().changesForTrackedPaths())); }
+  Texts refreshAfresh(const Set& paths, const Array& entries) {
+    return summaryOf(fresh().refreshPaths(paths, entries));
+  }
   bool refuses(std::string_view path) { return cache.unacknowledgedChangesFoundForResourceAtPath(path); }
   Value guidAt(std::string_view path) { return Value(cache.infoForResourceAtPath(path))[kQVGuid]; }
 
@@ -283,6 +290,14 @@ TEST_F(TrackingCacheTest, KeepsTheHistoryThatANewSetOfPathsStillTracks) {
        {"X /a/x", "-Y /a/y"},
        {"/a/x", "/a/y"},
        {"/a/w", "/ab/z", "/b"}},
+      {"narrowed around a resource whose old place another took",
+       {"/"},
+       {"/one"},
+       {entry("one", "/one/"), entry("X", "/one/x")},
+       {entry("one", "/one/"), entry("X", "/x"), entry("N", "/one/x")},
+       {"N /one/x", "-X /one/x"},
+       {"/one/x"},
+       {"/one/y"}},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
@@ -295,6 +310,46 @@ TEST_F(TrackingCacheTest, KeepsTheHistoryThatANewSetOfPathsStillTracks) {
     EXPECT_EQ(acknowledgeAll(), 0);
     EXPECT_FALSE(refuses("/"));
   }
+}
+
+TEST_F(TrackingCacheTest, AResourceCanMoveIntoANarrowedSetFromTheCollectionAboveIt) {
+  fresh().setTrackedPaths({"/one"});
+  refreshAfresh({"/one"}, {entry("one", "/one/"), entry("A", "/one/a/"), entry("B", "/one/a/b/")});
+  EXPECT_EQ(acknowledgeAfresh(), 0);
+  fresh().setTrackedPaths({"/one/a/b"});
+
+  EXPECT_THAT(refreshAfresh({"/one/a/b"}, {entry("B", "/one/a/b/"), entry("A", "/one/a/b/a/")}),
+              ElementsAre("A /one/a/b/a/"));
+  EXPECT_EQ(Value(fresh().infoForResourceAtPath("/one/a/b/a/"))[kQVGuid], Value("A"));
+  EXPECT_TRUE(fresh().unacknowledgedChangesFoundForResourceAtPath("/one/a/b/a/x"));
+  EXPECT_EQ(fresh().applyChanges({entry("A", "/one/a/b/a/", 1, 2)}, true, false), 0);
+  EXPECT_EQ(acknowledgeAfresh(), 0);
+  EXPECT_FALSE(fresh().unacknowledgedChangesFoundForResourceAtPath("/one/a/b/a/x"));
+}
+
+TEST_F(TrackingCacheTest, ASecondChangeOfTheSetReportsNothingOutsideIt) {
+  fresh().setTrackedPaths({"/"});
+  refreshAfresh({"/"}, {entry("one", "/one/"), entry("two", "/two/"), entry("g", "/one/b/")});
+  EXPECT_EQ(acknowledgeAfresh(), 0);
+  EXPECT_THAT(refreshAfresh({"/"}, {entry("one", "/one/"), entry("two", "/two/"), entry("g", "/two/c/")}),
+              ElementsAre("g /two/c/"));
+
+  fresh().setTrackedPaths({"/two"});
+  EXPECT_THAT(changes(), ElementsAre("g /two/c/"));
+  fresh().setTrackedPaths({"/one/a"});
+  EXPECT_THAT(changes(), IsEmpty());
+  fresh().setTrackedPaths({"/one"});
+  EXPECT_THAT(changes(), IsEmpty());
+  EXPECT_FALSE(fresh().unacknowledgedChangesFoundForResourceAtPath("/one/b/x"));
+}
+
+TEST_F(TrackingCacheTest, TheWayDownToAnEarlierSetGoesWithIt) {
+  fresh().setTrackedPaths({"/one"});
+  refreshAfresh({"/one"}, {entry("one", "/one/"), entry("A", "/one/a/"), entry("x", "/one/x")});
+  fresh().setTrackedPaths({"/one/a"});
+  fresh().setTrackedPaths({"/two"});
+  for (const char* path : {"/one/", "/one/a/", "/one/x"}) EXPECT_FALSE(fresh().infoForResourceAtPath(path)) << path;
+  EXPECT_THAT(changes(), IsEmpty());
 }
 
 TEST_F(TrackingCacheTest, DeletesByGUIDAnyResourceButTheRoot) {

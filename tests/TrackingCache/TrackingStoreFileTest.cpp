@@ -185,6 +185,75 @@ TEST_F(TrackingStoreFileTest, RejectsInconsistentArchives) {
   EXPECT_THROW(load(objects), InvalidArchiveException);
 }
 
+// Written on narrowing {"/"} to {"/one/a", "/two"} by the store as it was before a collection above a tracked path was
+// left nothing of its own: it holds such a collection with its GUID, a chain of two proxies, a removal, properties, a
+// client identifier and an incomplete mirror.
+TEST_F(TrackingStoreFileTest, ReadsAndWritesAStoreOfTheEarlierVersionAsItWas) {
+  const std::string older =
+      readFile(ORVANEKIT_TESTS_FOLDER "/TrackingCache/stores/NarrowedByTheEarlierVersion").value();
+  folder.write("store/TrackingStore", older);
+  EXPECT_EQ(cache.trackedPaths(), (Set{"/one/a", "/two"}));
+  // The GUID and versions known at a path, with "-" for an unknown content version.
+  const auto knownAt = [&](std::string_view path) -> std::string {
+    const std::optional<Dictionary> info = cache.infoForResourceAtPath(path);
+    if (!info) return "";
+    const Value& content = (*info)[kQVContentVersion];
+    return concat((*info)[kQVGuid].asString(), ' ', content.isNone() ? "-" : content.description(), ' ',
+                  (*info)[kQVPropertiesVersion].description());
+  };
+  const struct {
+    const char* path;
+    const char* known;
+    bool isRefused;
+  } places[] = {
+      {"/", "", true},        {"/one", "one 1 2", true}, {"/one/a", "A 1 1", true}, {"/one/a/f", "F 4 1", true},
+      {"/one/a/x", "", true}, {"/two", "two - 1", true}, {"/two/x", "", true},      {"/two/y", "X 1 1", true},
+      {"/two/r", "", true},   {"/two/y/n", "", true},    {"/two/z", "", false},     {"/one/b", "", false}};
+  for (const auto& [path, known, isRefused] : places) {
+    EXPECT_EQ(knownAt(path), known) << path;
+    EXPECT_EQ(cache.unacknowledgedChangesFoundForResourceAtPath(path), isRefused) << path;
+  }
+
+  const Array changes = cache.changesForTrackedPaths();
+  EXPECT_THAT(summaryOf(changes), ElementsAre("F /one/a/f", "X /two/y", "-R /two/r/"));
+  EXPECT_EQ(changes[0], Value(Dictionary{{kQVChangeReceipt, "A322F925-AC7A-4F8A-AC0E-9B9CF28006A8"},
+                                         {kQVContentVersion, 4},
+                                         {kQVPropertiesVersion, 1},
+                                         {kQVGuid, "F"},
+                                         {kQVClientId, "c1"},
+                                         {kQVParentGuid, "A"},
+                                         {kQVIsCollection, false},
+                                         {kQVProperties, Dictionary{{"urn:x", Dictionary{{"colour", "red"}}}}},
+                                         {kQVLocation, "/one/a/f"}}));
+  EXPECT_EQ(changes[2], Value(Dictionary{{kQVChangeReceipt, "1FA157D4-C8D3-44DC-8849-4C37B286232E"},
+                                         {kQVResourceRemoved, true},
+                                         {kQVPropertiesVersion, 1},
+                                         {kQVGuid, "R"},
+                                         {kQVClientId, "(null)"},
+                                         {kQVParentGuid, "two"},
+                                         {kQVIsCollection, true},
+                                         {kQVProperties, Dictionary()},
+                                         {kQVLocation, "/two/r/"}}));
+
+  // Written again, it holds the same objects, each with the same fields.
+  const auto objectsIn = [](const std::string& archive) {
+    std::vector<Value> objects;
+    KeyedUnarchiver unarchiver{Data(archive)};
+    while (std::optional<KeyedCoder> object = unarchiver.next()) {
+      object->fields.erase("WriteStamp");
+      objects.emplace_back(
+          Dictionary{{"class", object->className}, {"version", object->version}, {"fields", object->fields}});
+    }
+    return objects;
+  };
+  EXPECT_EQ(objectsIn(readFile(path).value()), objectsIn(older));
+
+  // Setting the paths again leaves the collection above them nothing of its own, and all else as it was.
+  cache.setTrackedPaths(cache.trackedPaths());
+  EXPECT_FALSE(cache.infoForResourceAtPath("/one"));
+  EXPECT_EQ(cache.changesForTrackedPaths(), changes);
+}
+
 TEST_F(TrackingStoreFileTest, CopesWithATreeOfAnyDepth) {
   constexpr std::size_t kDepth = 5'000;
   onSmallStack([&] {

@@ -33,8 +33,9 @@ class ORVANE_EXPORT QVTrackingCache {
   Set trackedPaths() const;
 
   /// Drops the history of what no path of the new set covers, itself or through an ancestor, compared by whole
-  /// components. What stays tracked keeps its resources, changes and removals; a collection above a new path stays as
-  /// the way there, without a change of its own.
+  /// components. What stays tracked keeps its resources, changes and removals, save that a resource which leaves what
+  /// is tracked is reported removed from the places that stay. Above a new path only placeholders stay, as the way down
+  /// to it that a store which had just begun to track it would make: they hold no GUID, version or change.
   void setTrackedPaths(const Set& paths);
 
   /// Whether `path` is a tracked path or lies under one, or with `includingDescendants` has one under it.

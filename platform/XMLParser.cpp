@@ -25,8 +25,9 @@ constexpr std::uint64_t kFreeTagBytes = 8 << 20;
 constexpr std::uint64_t kGreatestTagExpansion = 32;
 
 /// Pieces that may end an unfinished part go to Expat at once, unless that would make it read more than this many
-/// bytes for each byte that has come. Only a part that holds many false ends, or one in a form that `UnfinishedPart`
-/// does not know, comes near it.
+/// bytes for each byte that has come; the hand-ons that the unfinished part's own length calls for come on top, so
+/// that the most it reads is about ten. Only a part that holds many false ends, such as a literal of a document type
+/// declaration full of ">", or one in a form that `UnfinishedPart` does not know, comes near it.
 constexpr std::uint64_t kMostReadsOfAByte = 8;
 
 thread_local std::uint64_t bytesRead = 0;
@@ -34,11 +35,13 @@ thread_local std::uint64_t bytesRead = 0;
 /// How a document's bytes make its characters, as far as its markup goes.
 enum class CodeUnits { single, bigEndianPairs, littleEndianPairs };
 
-/// Judged by the document's first two bytes, as Expat does, or else by the encoding that the caller gave.
+/// Judged by the document's first two bytes, as Expat does (a zero byte first or second says which half of a pair comes
+/// first, with or without a byte-order mark), or else by the encoding that the caller gave.
 CodeUnits codeUnitsOf(std::string_view opening, std::string_view encoding) {
   using namespace std::literals;
-  if (opening == "\xFE\xFF"sv || opening == "\0<"sv) return CodeUnits::bigEndianPairs;
-  if (opening == "\xFF\xFE"sv || opening == "<\0"sv) return CodeUnits::littleEndianPairs;
+  const bool isPair = opening.size() == 2;
+  if (opening == "\xFE\xFF"sv || (isPair && opening[0] == '\0')) return CodeUnits::bigEndianPairs;
+  if (opening == "\xFF\xFE"sv || (isPair && opening[1] == '\0')) return CodeUnits::littleEndianPairs;
   if (equalsIgnoringCase(encoding, "UTF-16LE")) return CodeUnits::littleEndianPairs;
   if (equalsIgnoringCase(encoding, "UTF-16") || equalsIgnoringCase(encoding, "UTF-16BE")) {
     return CodeUnits::bigEndianPairs;
@@ -202,16 +205,15 @@ class XMLPieceParser::Parser {
       const std::string_view chunk = unseen.substr(0, chunkSize(_unparsed));
       unseen.remove_prefix(chunk.size());
       _read += _unparsed + chunk.size();
-      bytesRead += _unparsed + chunk.size();
+      // Counted by Expat's own account, so that what the tests see does not rest on the estimate that decides.
+      bytesRead += unparsedByExpat() + chunk.size();
       if (XML_Parse(_expat.get(), chunk.data(), static_cast<int>(chunk.size()), isFinal && unseen.empty()) !=
           XML_STATUS_OK) {
         _error = failure();
         return _error;
       }
       _handed += chunk.size();
-      // After a parse that went well, Expat's position lies just past the last part that it has finished.
-      const XML_Index parsed = XML_GetCurrentByteIndex(_expat.get());
-      _unparsed = parsed < 0 ? 0 : std::min<std::uint64_t>(_handed - static_cast<std::uint64_t>(parsed), available);
+      _unparsed = std::min<std::uint64_t>(unparsedByExpat(), available);
     } while (!unseen.empty());
     if (isFinal) return std::nullopt;
 
@@ -227,6 +229,12 @@ class XMLPieceParser::Parser {
     _unfinished.mayEndWithin(_held);
     _mayEnd = false;
     return std::nullopt;
+  }
+
+  /// After a parse that went well, Expat's position lies just past the last part that it has finished.
+  std::uint64_t unparsedByExpat() const {
+    const XML_Index parsed = XML_GetCurrentByteIndex(_expat.get());
+    return parsed < 0 ? 0 : _handed - static_cast<std::uint64_t>(parsed);
   }
 
   /// The callback for `method`. It keeps exceptions out of Expat, which may deliver a few more events once stopped.

@@ -130,20 +130,27 @@ TEST(XMLParser, ReadsALongPartInPiecesForLittleMoreThanItsLength) {
   // Expat reads a part that a piece leaves unfinished again from its start with the next piece.
   constexpr std::size_t kLength = 64 << 10;
   const std::string words = repeated("x> \"", kLength / 4);
-  const std::pair<std::string_view, std::string> documents[] = {
+  struct Case {
+    std::string_view part;
+    std::string document;
+    std::uint64_t mostReadsOfAByte = 4;
+  };
+  const Case cases[] = {
       {"comment", concat("<a><!--", words, "--></a>")},
       {"attribute value", concat("<a v='", words, "'/>")},
       {"text", concat("<a>", words, "</a>")},
       {"element name", concat('<', std::string(kLength, 'n'), "/>")},
       {"processing instruction", concat("<a><?p ", words, "?></a>")},
       {"CDATA section", concat("<a><![CDATA[", words, "]]></a>")},
+      // Every ">" of the literal may end the declaration, as far as the parser can tell without reading it all.
+      {"entity value", concat("<!DOCTYPE a [<!ENTITY e \"", repeated("x>", kLength / 2), "\">]><a/>"), 10},
   };
-  for (const auto& [part, document] : documents) {
+  for (const auto& [part, document, mostReadsOfAByte] : cases) {
     const std::string whole = outcomeOf(document);
     for (const std::size_t size : {1, 7, 64, 4096}) {
       const std::uint64_t before = xmlBytesRead();
       EXPECT_TRUE(outcomeInPieces(document, size) == whole) << part << " in pieces of " << size;
-      EXPECT_LE(xmlBytesRead() - before, 4 * document.size()) << part << " in pieces of " << size;
+      EXPECT_LE(xmlBytesRead() - before, mostReadsOfAByte * document.size()) << part << " in pieces of " << size;
     }
   }
 }

@@ -57,6 +57,11 @@ std::unique_ptr<QVTrackingResource> QVTrackingResource::detach() {
   return _parent->deleteResource(*this);
 }
 
+void QVTrackingResource::notePreviousPath(std::string path) {
+  _previousPath = std::move(path);
+  _previousParentGuid = _parent->_guid;
+}
+
 std::unique_ptr<QVTrackingResource> QVTrackingResource::proxy() {
   std::unique_ptr<QVTrackingResource> proxy = create(_name, _guid, isCollection());
   proxy->_isProxy = true;

@@ -101,6 +101,10 @@ class QVTrackingResource {
   /// Takes the node from its parent, and notes where it was.
   std::unique_ptr<QVTrackingResource> detach();
 
+  /// Notes that the node was at `path`, under its present parent, before a collection above it moved, so that it is
+  /// recorded as removed there when it goes.
+  void notePreviousPath(std::string path);
+
   /// A new proxy at the head of the chain, named as the node is now. The caller adds it to a collection.
   std::unique_ptr<QVTrackingResource> proxy();
 

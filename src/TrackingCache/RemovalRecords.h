@@ -26,7 +26,7 @@ class RemovalRecords {
   /// Whether a resource was removed at `path`, which is in standard form, or at a path above it.
   bool covers(std::string_view path) const;
 
-  /// Answers whether there was a record at or under `path`.
+  /// Erases the records at or under `path`, and answers whether there were any.
   bool eraseWithin(std::string_view path);
 
   /// Erases the records at the places that `tracked` does not cover.

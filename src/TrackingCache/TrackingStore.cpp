@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/Path.h"
+#include "platform/Text.h"
 #include "src/TrackingCache/TrackingPaths.h"
 
 namespace orvane {
@@ -47,9 +48,38 @@ std::vector<std::unique_ptr<QVTrackingResource>> takeUntracked(std::unique_ptr<Q
   return untracked;
 }
 
+/// Notes where each resource that leaves `tracked` was before a collection above it moved, when that place stays
+/// tracked and the resource has not moved itself, so that the application is told it left there. What lies under a
+/// place that stays tracked needs no note of its own.
+void notePlacesLeftWithAnAncestor(QVTrackingCollection& root, const Set& tracked) {
+  struct Place {
+    QVTrackingResource* resource;
+    std::string previousPath;
+  };
+  for (std::vector<Place> pending{{&root, "/"}}; !pending.empty();) {
+    const auto [resource, previousPath] = std::move(pending.back());
+    pending.pop_back();
+    if (isWithinAny(previousPath, tracked)) {
+      if (resource->previousPath().empty() && !isWithinAny(resource->path(), tracked)) {
+        resource->notePreviousPath(previousPath);
+      }
+      continue;
+    }
+    if (!resource->isCollection()) continue;
+    for (const auto& [name, child] : resource->asCollection()->resources()) {
+      if (child->isProxy()) continue;
+      const std::string& moved = child->previousPath();
+      pending.push_back({child.get(), !moved.empty() ? moved
+                                                     : concat(appendingPathComponent(previousPath, name),
+                                                              child->isCollection() ? "/" : "")});
+    }
+  }
+}
+
 }  // namespace
 
 void TrackingStore::setTrackedPaths(Set paths) {
+  notePlacesLeftWithAnAncestor(*root, paths);
   for (std::unique_ptr<QVTrackingResource>& resource : takeUntracked(root, paths)) {
     removals.add(std::move(resource), paths);
   }

@@ -18,8 +18,9 @@ class TrackingStore {
   std::unique_ptr<QVTrackingCollection> root = std::make_unique<QVTrackingCollection>();
 
   /// Forgets what no path of `paths` covers, itself or through an ancestor. What both sets cover stays as it was, save
-  /// that a resource which leaves is recorded as removed where its proxies are, and where it was before it moved, when
-  /// that stays tracked. Above a new path only placeholders stay, as the way down to it.
+  /// that a resource which leaves is recorded as removed where its proxies are, and where it was before it or a
+  /// collection above it moved, when that stays tracked. Above a new path only placeholders stay, as the way down to
+  /// it.
   void setTrackedPaths(Set paths);
 
   /// Answers whether there was anything to forget.

@@ -352,6 +352,35 @@ TEST_F(TrackingCacheTest, TheWayDownToAnEarlierSetGoesWithIt) {
   EXPECT_THAT(changes(), IsEmpty());
 }
 
+TEST_F(TrackingCacheTest, ANarrowedSetIsToldOfAResourceThatLeftItWithAnAncestor) {
+  const struct {
+    const char* name;
+    const char* a;
+    const char* p;
+  } cases[] = {
+      {"the resource moved", "/two/a/", "/one/p/"},
+      {"an ancestor moved", "/two/p/a/", "/two/p/"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    fresh().removeHistoryForResourcesAtPaths(Set{"/"});
+    fresh().setTrackedPaths({"/"});
+    const std::string x = concat(each.a, "x");
+    refreshAfresh({"/"}, {entry("one", "/one/"), entry("two", "/two/"), entry("P", "/one/p/"), entry("A", "/one/p/a/"),
+                          entry("X", "/one/p/a/x")});
+    EXPECT_EQ(acknowledgeAfresh(), 0);
+    refreshAfresh(
+        {"/"}, {entry("one", "/one/"), entry("two", "/two/"), entry("P", each.p), entry("A", each.a), entry("X", x)});
+    fresh().setTrackedPaths({"/one/p/a"});
+
+    EXPECT_THAT(changes(), ElementsAre("-A /one/p/a/"));
+    EXPECT_TRUE(fresh().unacknowledgedChangesFoundForResourceAtPath("/one/p/a/x"));
+    EXPECT_EQ(acknowledgeAfresh(), 0);
+    EXPECT_THAT(changes(), IsEmpty());
+    EXPECT_FALSE(fresh().unacknowledgedChangesFoundForResourceAtPath("/one/p/a/x"));
+  }
+}
+
 TEST_F(TrackingCacheTest, DeletesByGUIDAnyResourceButTheRoot) {
   mirror({entry("R", "/"), entry("A", "/a/"), entry("F", "/a/f")});
   cache.deleteResourceWithGUID("R");

@@ -307,7 +307,8 @@ void expectNothingOutside(const TrackingStore& store, const Set& tracked) {
 
 /// What both `before` and `after` track stays as it was, save that the proxy of a resource that is no longer tracked
 /// becomes the record of its leaving. Only a resource that leaves gets a new record: where one of its proxies was, or
-/// where it was before it moved.
+/// where it was before it, or a collection above it, moved. One that leaves while that place stays tracked, and that of
+/// the collection above it then does not, must get a record there.
 void expectKept(const TrackingStore& was, const TrackingStore& is, const Set& before, const Set& after) {
   const auto isKept = [&](const std::string& path) { return isWithinAny(path, before) && isWithinAny(path, after); };
   const auto resourceIn = [](const TrackingStore& store, const std::string& guid) {
@@ -315,8 +316,21 @@ void expectKept(const TrackingStore& was, const TrackingStore& is, const Set& be
   };
   std::map<std::string, std::string> expected;
   std::set<std::pair<std::string, std::string>> left;
+  std::map<const QVTrackingResource*, std::string> previousPaths{{was.root.get(), "/"}};
+  std::map<std::string, std::string> moved;  // The place before a move, by GUID.
   for (const QVTrackingResource* node : subtreeOf(std::as_const(*was.root))) {
     const std::string path = node->path();
+    if (node->parent() && !node->isProxy()) {
+      const std::string& above = previousPaths.at(node->parent());
+      const std::string& previous = previousPaths[node] =
+          !node->previousPath().empty()
+              ? node->previousPath()
+              : concat(appendingPathComponent(above, node->name()), node->isCollection() ? "/" : "");
+      if (previous != path) moved[node->guid()] = previous;
+      if (previous != path && isKept(previous) && !isKept(above) && !isWithinAny(path, after)) {
+        left.emplace(previous, node->guid());
+      }
+    }
     if (!isKept(path)) continue;
     const QVTrackingResource* resource = node->isProxy() ? resourceIn(was, node->guid()) : node;
     if (resource && isWithinAny(resource->path(), after)) {
@@ -343,7 +357,7 @@ void expectKept(const TrackingStore& was, const TrackingStore& is, const Set& be
     const auto& [path, guid] = place;
     const QVTrackingResource* leaving = resourceIn(was, guid);
     EXPECT_TRUE(leaving && !isWithinAny(leaving->path(), after)) << path << " " << guid;
-    EXPECT_TRUE(isKept(path) && (left.contains(place) || (leaving && leaving->previousPath() == path))) << path;
+    EXPECT_TRUE(isKept(path) && (left.contains(place) || (moved.contains(guid) && moved.at(guid) == path))) << path;
   }
 }
 

@@ -33,9 +33,11 @@ class ORVANE_EXPORT QVTrackingCache {
   Set trackedPaths() const;
 
   /// Drops the history of what no path of the new set covers, itself or through an ancestor, compared by whole
-  /// components. What stays tracked keeps its resources, changes and removals, save that a resource which leaves what
-  /// is tracked is reported removed from the places that stay. Above a new path only placeholders stay, as the way down
-  /// to it that a store which had just begun to track it would make: they hold no GUID, version or change.
+  /// components: also a removal recorded at a collection above a new path. What stays tracked keeps its resources,
+  /// changes and the removals recorded there, save that a resource which leaves what is tracked is reported removed
+  /// where its proxies were, and where it was before it or a collection above it moved, when that place stays tracked.
+  /// Above a new path only placeholders stay, as the way down to it that a store which had just begun to track it would
+  /// make: they hold no GUID, version or change.
   void setTrackedPaths(const Set& paths);
 
   /// Whether `path` is a tracked path or lies under one, or with `includingDescendants` has one under it.

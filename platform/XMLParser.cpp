@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "platform/XMLUnfinishedPart.h"
 
 namespace orvane {
 namespace {
@@ -31,106 +32,6 @@ constexpr std::uint64_t kGreatestTagExpansion = 32;
 constexpr std::uint64_t kMostReadsOfAByte = 8;
 
 thread_local std::uint64_t bytesRead = 0;
-
-/// How a document's bytes make its characters, as far as its markup goes.
-enum class CodeUnits { single, bigEndianPairs, littleEndianPairs };
-
-/// Judged by the document's first two bytes, as Expat does (a zero byte first or second says which half of a pair comes
-/// first, with or without a byte-order mark), or else by the encoding that the caller gave.
-CodeUnits codeUnitsOf(std::string_view opening, std::string_view encoding) {
-  using namespace std::literals;
-  const bool isPair = opening.size() == 2;
-  if (opening == "\xFE\xFF"sv || (isPair && opening[0] == '\0')) return CodeUnits::bigEndianPairs;
-  if (opening == "\xFF\xFE"sv || (isPair && opening[1] == '\0')) return CodeUnits::littleEndianPairs;
-  if (equalsIgnoringCase(encoding, "UTF-16LE")) return CodeUnits::littleEndianPairs;
-  if (equalsIgnoringCase(encoding, "UTF-16") || equalsIgnoringCase(encoding, "UTF-16BE")) {
-    return CodeUnits::bigEndianPairs;
-  }
-  return CodeUnits::single;
-}
-
-/// Follows the part of a document that Expat holds unfinished, from its first byte on, to tell which of the bytes that
-/// come after it may end it. It knows comments, processing instructions and start tags, within which a ">" may stand
-/// without ending them; any other part may end with any ">". It may take a character for an end that is none, but it
-/// misses no end of a tag, a comment or a processing instruction.
-class UnfinishedPart {
- public:
-  explicit UnfinishedPart(CodeUnits units = CodeUnits::single) : _units(units) {}
-
-  /// Whether any of `bytes`, which follow those given before, may end the part.
-  bool mayEndWithin(std::string_view bytes) {
-    bool mayEnd = false;
-    for (const char byte : bytes) {
-      const auto value = static_cast<unsigned char>(byte);
-      if (_units == CodeUnits::single) {
-        mayEnd = follow(value) || mayEnd;
-      } else if (!_firstByte) {
-        _firstByte = value;
-      } else {
-        const bool isBigEndian = _units == CodeUnits::bigEndianPairs;
-        mayEnd = follow(isBigEndian ? *_firstByte << 8 | value : value << 8 | *_firstByte) || mayEnd;
-        _firstByte.reset();
-      }
-    }
-    return mayEnd;
-  }
-
- private:
-  enum class Kind { opening, comment, instruction, startTag, other };
-
-  static bool isNameStart(char32_t character) {
-    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') || character == '_' ||
-           character == ':' || character >= 0x80;
-  }
-
-  /// Whether `character`, which follows those given before, may end the part.
-  bool follow(char32_t character) {
-    constexpr std::u32string_view kCommentOpening = U"<!--";
-    const std::size_t position = _length++;
-    if (_kind == Kind::opening) {
-      if (position == 1 && character == '?') {
-        _kind = Kind::instruction;
-      } else if (position == 1 && isNameStart(character)) {
-        _kind = Kind::startTag;
-      } else if (character != kCommentOpening[position]) {
-        _kind = Kind::other;
-      } else if (position + 1 == kCommentOpening.size()) {
-        _kind = Kind::comment;
-      }
-      if (_kind != Kind::other) return false;
-    }
-
-    switch (_kind) {
-      case Kind::comment: {
-        const bool ends = character == '>' && _dashes >= 2;
-        _dashes = character == '-' ? _dashes + 1 : 0;
-        return ends;
-      }
-      case Kind::instruction: {
-        const bool ends = character == '>' && _followsQuestionMark;
-        _followsQuestionMark = character == '?';
-        return ends;
-      }
-      case Kind::startTag:
-        if (_quote) {
-          if (character == _quote) _quote = 0;
-        } else if (character == '"' || character == '\'') {
-          _quote = character;
-        }
-        return !_quote && character == '>';
-      default:
-        return character == '>';
-    }
-  }
-
-  CodeUnits _units;
-  std::optional<unsigned char> _firstByte;  // Of a pair.
-  Kind _kind = Kind::opening;
-  std::size_t _length = 0;
-  int _dashes = 0;
-  bool _followsQuestionMark = false;
-  char32_t _quote = 0;  // The one that opened the attribute value in which the start tag has got to.
-};
 
 /// What Expat may be given at once when it holds `unparsed` bytes: a piece as long as those, so that they are read
 /// again only as often as their length doubles, as long as its buffer can count them.
@@ -187,7 +88,8 @@ class XMLPieceParser::Parser {
  private:
   using Text = const char*;
 
-  /// Whether Expat should read what is held, and `piece` after it, now.
+  /// Whether Expat should read what is held, and `piece` after it, now. Notes whether `piece` may end the unfinished
+  /// part.
   bool isWorthReading(std::string_view piece) {
     const std::size_t waiting = _held.size() - _unparsed + piece.size();
     if (waiting >= _unparsed) return true;
@@ -309,7 +211,7 @@ class XMLPieceParser::Parser {
   std::string _opening;  // The document's first two bytes.
   std::uint64_t _received = 0;
   std::uint64_t _handed = 0;  // To Expat.
-  std::uint64_t _read = 0;    // By Expat, as `bytesRead` counts.
+  std::uint64_t _read = 0;    // By Expat, as the bytes that it holds unparsed are reckoned here.
   std::string _held;          // The bytes that Expat holds unparsed, then those that wait to be given to it.
   std::size_t _unparsed = 0;
   UnfinishedPart _unfinished;
